@@ -1,0 +1,118 @@
+// The console layer: cell screen with text window and output, snapshots, keys, pauses, clock.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/platform.h"
+#include "console/text_screen.h"
+
+namespace console {
+
+struct Window {
+  int left = 1, top = 1, right = kColumns, bottom = kRows;  // screen coordinates, inclusive
+
+  int width() const { return right - left + 1; }
+  int height() const { return bottom - top + 1; }
+  friend bool operator==(const Window&, const Window&) = default;
+};
+
+class Console {
+ public:
+  // Start-up: blank cells in light grey on black, the whole screen as the text window, the
+  // cursor at the top left, the current attribute taken from the cell under it.
+  explicit Console(Platform& platform);
+
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // Colours and attribute.
+  void set_colors(std::uint8_t fg, std::uint8_t bg);
+  void set_text_color(std::uint8_t color);
+  void set_text_background(std::uint8_t color);
+  std::uint8_t attribute() const { return attribute_; }
+
+  // Text window and cursor. Positions given to goto_xy and returned by where_x/where_y are
+  // window-relative; set_window takes screen coordinates.
+  void set_window(int left, int top, int right, int bottom);
+  void clear_window();
+  void goto_xy(int x, int y);
+  std::uint8_t where_x() const;
+  std::uint8_t where_y() const;
+  const Window& window() const { return window_; }
+  int cursor_column() const { return cursor_column_; }  // screen coordinates
+  int cursor_row() const { return cursor_row_; }
+
+  // Text output at the cursor, right-aligned in a field of `width` characters. Codes 7, 8, 10
+  // and 13 act as controls; every other code is stored as its glyph. Each call ends with the
+  // break check.
+  void write_text(std::string_view text, int width = 0);
+  void write_char(std::uint8_t ch, int width = 0);
+  void write_number(long value, int width = 0);
+  void write_line(std::string_view text = {});
+
+  // Direct cell access: ignores the window, the cursor and the current attribute.
+  void fill_screen(std::uint8_t ch, std::uint8_t attr);
+  void set_cell_attr(int column, int row, std::uint8_t attr);
+  void save_screen(int slot);
+  void restore_screen(int slot);
+
+  void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line, bool visible);
+  CursorShape cursor_shape() const { return cursor_shape_; }
+
+  const TextScreen& screen() const { return screen_; }
+
+  // Services.
+  void calibrate_delay();
+  void delay_ms(std::uint16_t ms);
+  std::uint16_t tick_count() { return platform_.tick_count(); }
+  bool key_pressed();
+  std::uint8_t read_key();
+  Date get_date() { return platform_.date(); }
+  Time get_time() { return platform_.time(); }
+  std::string get_env(std::string_view name);
+
+  std::int32_t loops_per_ms() const { return loops_per_ms_; }
+  void set_loops_per_ms(std::int32_t count) { loops_per_ms_ = count; }
+  // The inner passes run by delay_ms so far. Kept in memory so that the counting loop cannot be
+  // optimised away; tests read it to model elapsed time.
+  std::uint32_t delay_passes() const { return delay_scratch_; }
+
+  // Puts what the cells show on the presentation, if anything changed since the last time.
+  void present();
+
+ private:
+  void put(std::uint8_t ch);
+  void line_step();
+  void scroll_window_up();
+  void store(int column, int row, Cell cell);
+  void break_check();
+  template <class ReadTick>
+  void calibrate_with(ReadTick read_tick);
+
+  Platform& platform_;
+  TextScreen screen_{};
+  std::array<TextScreen, 2> snapshots_{};
+  std::uint8_t attribute_ = 0x07;
+  Window window_{};
+  int cursor_column_ = 1;
+  int cursor_row_ = 1;
+  CursorShape cursor_shape_{};
+  bool changed_ = true;
+  int shown_column_ = 0;
+  int shown_row_ = 0;
+  CursorShape shown_shape_{};
+
+  volatile std::int32_t loops_per_ms_ = 0;
+  volatile std::uint32_t delay_scratch_ = 0;
+  std::uint8_t pending_scan_code_ = 0;
+  bool break_pending_ = false;
+  bool in_break_check_ = false;
+};
+
+// One shortening step of the delay calibration: count - count div 50 - 1.
+constexpr std::int32_t shortened_count(std::int32_t count) { return count - count / 50 - 1; }
+
+}  // namespace console
