@@ -4,13 +4,16 @@
 
 #include "reader/catalogue.h"
 #include "reader/document_names.h"
+#include "widgets/enter_prompt.h"
 
 namespace reader {
 
 void Program::run() {
   console_.calibrate_delay();
   prepare_screen();
+  music_.start_music();
   show_title_screen();
+  run_main_menu(console_, clock_, menus_);
   run_exit_sequence();
 }
 
@@ -23,7 +26,7 @@ void Program::prepare_screen() {
 
 void Program::show_title_screen() {
   const TitleScreenText& title = title_screen_text();
-  clock_suppressed_ = true;
+  clock_.clock_suppressed = true;
   console_.write_line(title.heading);
   for (std::string_view row : title.logo) console_.write_line(row);
   console_.write_line(std::string(41, ' ') + std::string(title.logo_tail) + "   by:");
@@ -36,12 +39,12 @@ void Program::show_title_screen() {
   console_.write_line();
   console_.write_line("*=New Addition to Faq");
   console_.write_line("**=Updated section in Faq");
-  while (console_.read_key() != 13) {
-  }
-  clock_suppressed_ = false;
+  widgets::enter_prompt(console_, clock_);
+  clock_.clock_suppressed = false;
 }
 
 void Program::run_exit_sequence() {
+  music_.stop_music();
   console_.set_colors(15, 0);
   console_.clear_window();
   console_.set_cursor_shape(6, 7, true);

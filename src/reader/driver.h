@@ -1,21 +1,16 @@
 // The run from start to end: start-up, title screen, the menus, and the exit sequence.
 #pragma once
 
-#include <cstdint>
-
 #include "console/console.h"
+#include "music/music.h"
+#include "reader/menu_tree.h"
+#include "widgets/desktop.h"
 
 namespace reader {
 
-// The bytes the menu tree remembers between visits.
-struct MenuState {
-  std::uint8_t main_menu_choice = 0;
-  std::uint8_t section_menu_choice = 0;
-};
-
 class Program {
  public:
-  explicit Program(console::Console& console) : console_(console) {}
+  Program(console::Console& console, music::Music& music) : console_(console), music_(music) {}
 
   // The whole run on this thread. Returns on the normal end (exit status 0); an end by
   // Ctrl-Break or a signal leaves through console::ProgramExit.
@@ -26,12 +21,13 @@ class Program {
   void run_exit_sequence();
 
   const MenuState& menus() const { return menus_; }
-  bool clock_suppressed() const { return clock_suppressed_; }
+  const widgets::ClockState& clock() const { return clock_; }
 
  private:
   console::Console& console_;
+  music::Music& music_;
   MenuState menus_;
-  bool clock_suppressed_ = false;
+  widgets::ClockState clock_;
 };
 
 }  // namespace reader

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/program_exit.h"
 #include "console/terminal/terminal_platform.h"
+#include "music/music.h"
 #include "reader/driver.h"
 
 int main() {
@@ -15,7 +16,19 @@ int main() {
   try {
     console::terminal::TerminalPlatform platform;
     console::Console console(platform);
-    reader::Program program(console);
+    // Placeholder until the real player lands: a player that plays nothing.
+    struct SilentPlayer final : music::ModulePlayer {
+      void detect_sound_devices() override {}
+      void set_channel_volumes(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) override {}
+      void play_module(std::uint16_t& result, std::uint8_t, std::uint16_t, std::uint8_t,
+                       std::uint8_t, std::string_view) override {
+        result = music::kFileUnusable;
+      }
+      void stop_module() override {}
+    } player;
+    music::NoMultiplexInterrupt multiplex;
+    music::Music music(console, player, multiplex);
+    reader::Program program(console, music);
     program.run();
     console.present();
   } catch (const console::terminal::StartupError& error) {

@@ -1,0 +1,16 @@
+// The desktop: the shaded backdrop, the header bar with title and version, and its clock.
+#pragma once
+
+#include "console/console.h"
+
+namespace widgets {
+
+// While clock_suppressed is set, show_clock draws nothing (screens without a header bar).
+struct ClockState {
+  bool clock_suppressed = false;
+};
+
+void show_clock(console::Console& console, const ClockState& clock);
+void draw_desktop(console::Console& console, const ClockState& clock);
+
+}  // namespace widgets

@@ -1,0 +1,26 @@
+// The menu engine: a vertical list of up to ten items with hotkeys and a highlight bar.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+#include "widgets/desktop.h"
+
+namespace widgets {
+
+// One menu line of at most 60 CP437 characters; "&x&" marks x as the item's hotkey, and an
+// item holding 0xC4 is a separator.
+using MenuItem = std::string;
+using MenuItems = std::array<MenuItem, 10>;
+
+// Returns the chosen item's number, or 0 after Esc (choice is then 1). `choice` names the item
+// highlighted first and receives the choice. Needs the whole screen as the text window.
+std::uint8_t run_menu(console::Console& console, const ClockState& clock, MenuItems items,
+                      std::uint8_t count, std::uint8_t& choice, std::uint8_t top_row,
+                      std::uint8_t column, std::uint8_t normal_fg, std::uint8_t normal_bg,
+                      std::uint8_t hotkey_fg, std::uint8_t highlight_fg,
+                      std::uint8_t highlight_bg);
+
+}  // namespace widgets
