@@ -1,0 +1,214 @@
+#include "e2e/tmux_terminal.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include "console/cp437.h"
+
+namespace e2e {
+
+namespace {
+
+std::string quote(const std::string& text) {
+  std::string out = "'";
+  for (char ch : text) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return out + "'";
+}
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("popen failed: " + command);
+  std::array<char, 65536> buffer;
+  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
+    out.append(buffer.data(), n);
+  }
+  ::pclose(pipe);
+  return out;
+}
+
+// ANSI colour numbers put red in bit 0 and blue in bit 2; PC colours the other way round.
+int pc_color(int ansi) { return (ansi & 8) | ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2); }
+
+char32_t decode_utf8(const std::string& text, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(text[i++]);
+  int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+  char32_t ch = extra == 0 ? lead : lead & (0x3F >> extra);
+  while (extra-- > 0 && i < text.size()) ch = (ch << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+  return ch;
+}
+
+}  // namespace
+
+bool tmux_available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+TmuxTerminal::TmuxTerminal(const Options& options) {
+  if (!tmux_available()) throw std::runtime_error("tmux is not installed (./test.sh installs it)");
+  static int serial = 0;
+  socket_ = "talvik-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+  config_ = "/tmp/" + socket_ + ".conf";
+  std::ofstream(config_) << "set -g status off\n"
+                            "set -sg escape-time 0\n"
+                            "set -g remain-on-exit on\n"
+                            "set -g default-terminal tmux-256color\n"
+                            "set -g history-limit 0\n";
+  std::string command = "cd " + quote(options.folder) + " && exec env LANG=" + options.locale +
+                        " LC_ALL=" + options.locale;
+  for (const std::string& entry : options.env) command += " " + quote(entry);
+  if (!options.wrapper.empty()) command += " " + options.wrapper;
+  command += " " + quote(options.program);
+  tmux("-f " + quote(config_) + " new-session -d -s e2e -x " + std::to_string(options.columns) +
+       " -y " + std::to_string(options.rows) + " " + quote(command));
+}
+
+TmuxTerminal::~TmuxTerminal() {
+  tmux("kill-server 2>/dev/null");
+  std::remove(config_.c_str());
+}
+
+std::string TmuxTerminal::tmux(const std::string& arguments) {
+  return run("tmux -L " + socket_ + " " + arguments);
+}
+
+void TmuxTerminal::send_keys(const std::vector<std::string>& keys) {
+  std::string arguments = "send-keys -t e2e";
+  for (const std::string& key : keys) arguments += " " + quote(key);
+  tmux(arguments);
+}
+
+void TmuxTerminal::send_literal(const std::string& text) {
+  tmux("send-keys -t e2e -l " + quote(text));
+}
+
+void TmuxTerminal::resize(int columns, int rows) {
+  tmux("resize-window -t e2e -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
+std::string TmuxTerminal::capture_text() { return tmux("capture-pane -p -t e2e"); }
+
+console::TextScreen TmuxTerminal::capture() {
+  return parse_capture(tmux("capture-pane -p -e -N -t e2e"));
+}
+
+std::optional<console::TextScreen> TmuxTerminal::wait_for(
+    const std::function<bool(const console::TextScreen&)>& done,
+    std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  console::TextScreen screen = capture();
+  while (!done(screen)) {
+    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    screen = capture();
+  }
+  return screen;
+}
+
+bool TmuxTerminal::wait_for_text(const std::string& needle, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (capture_text().find(needle) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  return true;
+}
+
+std::optional<int> TmuxTerminal::exit_status() {
+  const std::string out = tmux("display-message -p -t e2e '#{pane_dead} #{pane_dead_status}'");
+  if (out.rfind("1 ", 0) != 0) return std::nullopt;
+  return std::atoi(out.c_str() + 2);
+}
+
+std::optional<int> TmuxTerminal::wait_exit(std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (auto status = exit_status()) return status;
+    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+}
+
+int TmuxTerminal::pane_pid() {
+  return std::atoi(tmux("display-message -p -t e2e '#{pane_pid}'").c_str());
+}
+
+console::TextScreen parse_capture(const std::string& captured, int rows) {
+  console::TextScreen screen{};
+  screen.cells.fill(console::Cell{' ', 0x07});
+  int row = 1;
+  int column = 1;
+  int fg = 7, bg = 0;
+  bool blink = false;
+  std::size_t i = 0;
+  while (i < captured.size() && row <= rows) {
+    const char ch = captured[i];
+    if (ch == '\n') {
+      ++row;
+      column = 1;
+      ++i;
+      continue;
+    }
+    if (ch == '\x1b' && i + 1 < captured.size() && captured[i + 1] == '[') {
+      std::size_t end = captured.find_first_of("ABCDEFGHJKSTfmnsu", i + 2);
+      if (end == std::string::npos) break;
+      if (captured[end] == 'm') {
+        std::vector<int> params;
+        std::string body = captured.substr(i + 2, end - i - 2);
+        if (body.empty()) body = "0";
+        for (std::size_t p = 0; p <= body.size();) {
+          const std::size_t q = body.find(';', p);
+          params.push_back(std::atoi(body.substr(p, q - p).c_str()));
+          if (q == std::string::npos) break;
+          p = q + 1;
+        }
+        for (std::size_t k = 0; k < params.size(); ++k) {
+          const int p = params[k];
+          if (p == 0) {
+            fg = 7, bg = 0, blink = false;
+          } else if (p == 5) {
+            blink = true;
+          } else if (p == 25) {
+            blink = false;
+          } else if (p >= 30 && p <= 37) {
+            fg = pc_color(p - 30);
+          } else if (p == 39) {
+            fg = 7;
+          } else if (p >= 40 && p <= 47) {
+            bg = pc_color(p - 40);
+          } else if (p == 49) {
+            bg = 0;
+          } else if (p >= 90 && p <= 97) {
+            fg = pc_color(p - 90 + 8);
+          } else if (p >= 100 && p <= 107) {
+            bg = pc_color(p - 100) & 7;
+          } else if ((p == 38 || p == 48) && k + 2 < params.size() && params[k + 1] == 5) {
+            const int n = params[k + 2] & 15;
+            if (p == 38) {
+              fg = pc_color(n);
+            } else {
+              bg = pc_color(n) & 7;
+            }
+            k += 2;
+          }
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    const char32_t glyph = decode_utf8(captured, i);
+    if (column <= console::kColumns) {
+      const auto byte = console::cp437_from_unicode(glyph);
+      const std::uint8_t attr = static_cast<std::uint8_t>(fg | (bg << 4) | (blink ? 0x80 : 0));
+      screen.at(column, row) = console::Cell{byte ? *byte : static_cast<std::uint8_t>('?'), attr};
+    }
+    ++column;
+  }
+  return screen;
+}
+
+}  // namespace e2e

@@ -1,0 +1,62 @@
+// The real program in tmux: keys sent with send-keys, the screen read back as cells.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/text_screen.h"
+
+namespace e2e {
+
+struct Options {
+  std::string program;                 // absolute path
+  std::string folder;                  // where it starts
+  std::vector<std::string> env;        // NAME=value entries for the program
+  std::string wrapper;                 // e.g. "faketime -f '@2000-01-05 13:05:00'"
+  std::string locale = "C.UTF-8";
+  int columns = 80;
+  int rows = 25;
+};
+
+// A tmux server of its own (private socket), one window of the given size, no status line.
+class TmuxTerminal {
+ public:
+  explicit TmuxTerminal(const Options& options);
+  ~TmuxTerminal();
+
+  // Key names as tmux knows them ("Enter", "Escape", "Up", "C-c", "3").
+  void send_keys(const std::vector<std::string>& keys);
+  void send_literal(const std::string& text);
+  void resize(int columns, int rows);
+
+  // The screen as cells: CP437 character (from the glyph) and PC attribute (from the colours).
+  console::TextScreen capture();
+  // The plain text of the pane, rows joined by "\n".
+  std::string capture_text();
+  // Polls the screen until `done` holds or the timeout passes; returns the last screen.
+  std::optional<console::TextScreen> wait_for(
+      const std::function<bool(const console::TextScreen&)>& done,
+      std::chrono::milliseconds timeout);
+  bool wait_for_text(const std::string& needle, std::chrono::milliseconds timeout);
+
+  // The program's exit status once it has ended (the pane stays), or nullopt.
+  std::optional<int> exit_status();
+  std::optional<int> wait_exit(std::chrono::milliseconds timeout);
+  // Process id of the program in the pane.
+  int pane_pid();
+
+ private:
+  std::string tmux(const std::string& arguments);
+  std::string socket_;
+  std::string config_;
+};
+
+// Reads tmux's "capture-pane -e" output into cells; exposed for its own test.
+console::TextScreen parse_capture(const std::string& captured, int rows = console::kRows);
+
+bool tmux_available();
+
+}  // namespace e2e
