@@ -1,9 +1,15 @@
 // The desktop: the shaded backdrop, the header bar with title and version, and its clock.
 #pragma once
 
+#include <string_view>
+
 #include "console/console.h"
 
 namespace widgets {
+
+// The header bar's title, at columns 34 to 45 of row 2.
+inline constexpr std::string_view kTitle = "TALVIK v";
+inline constexpr std::string_view kVersion = "2.05";
 
 // While clock_suppressed is set, show_clock draws nothing (screens without a header bar).
 struct ClockState {

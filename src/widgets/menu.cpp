@@ -1,9 +1,166 @@
-// placeholder until the widget lands
 #include "widgets/menu.h"
+
+#include <string>
+
 namespace widgets {
-std::uint8_t run_menu(console::Console&, const ClockState&, MenuItems, std::uint8_t, std::uint8_t&,
-                      std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t,
-                      std::uint8_t, std::uint8_t) {
-  return 0;
+
+namespace {
+constexpr std::uint8_t kEsc = 27;
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kSpace = 32;
+constexpr std::uint8_t kSeparator = 0xC4;
+
+std::uint8_t upper_case(std::uint8_t code) {
+  return code >= 'a' && code <= 'z' ? static_cast<std::uint8_t>(code - 'a' + 'A') : code;
 }
+
+struct ShownItem {
+  std::string text;  // without the markup
+  std::uint8_t hotkey = kSpace;
+  std::size_t hotkey_position = 0;  // 1-based in `text`; 0 for none
+};
+
+// Only the first "&" counts: "&x&" makes x the hotkey; anything else is shown as it stands.
+ShownItem parse_markup(const MenuItem& item) {
+  ShownItem shown{item};
+  const std::size_t p = item.find('&');
+  if (p == std::string::npos || p + 2 >= item.size() || item[p + 2] != '&') return shown;
+  shown.text = item.substr(0, p) + item[p + 1] + item.substr(p + 3);
+  shown.hotkey = upper_case(static_cast<std::uint8_t>(item[p + 1]));
+  shown.hotkey_position = p + 1;
+  return shown;
+}
+
+class Menu {
+ public:
+  Menu(console::Console& console, const MenuItems& items, std::uint8_t count, std::uint8_t top_row,
+       std::uint8_t column, std::uint8_t normal_fg, std::uint8_t normal_bg, std::uint8_t hotkey_fg,
+       std::uint8_t highlight_fg, std::uint8_t highlight_bg)
+      : console_(console),
+        count_(count),
+        top_row_(top_row),
+        column_(column),
+        normal_fg_(normal_fg),
+        normal_bg_(normal_bg),
+        hotkey_fg_(hotkey_fg),
+        highlight_fg_(highlight_fg),
+        highlight_bg_(highlight_bg) {
+    for (int k = 1; k <= count_; ++k) shown_[k - 1] = parse_markup(items[k - 1]);
+  }
+
+  std::uint8_t count() const { return count_; }
+  std::uint8_t top_row() const { return top_row_; }
+  const ShownItem& item(int k) const { return shown_[k - 1]; }
+  bool is_separator(int k) const {
+    return item(k).text.find(static_cast<char>(kSeparator)) != std::string::npos;
+  }
+
+  void draw(int k, bool highlighted) {
+    // Guards the item array; a cursor row outside the menu is a caller's broken precondition.
+    if (k < 1 || k > count_) return;
+    const ShownItem& shown = item(k);
+    const int row = top_row_ + k - 1;
+    console_.goto_xy(column_, row);
+    if (highlighted) {
+      console_.set_colors(highlight_fg_, highlight_bg_);
+    } else {
+      console_.set_colors(normal_fg_, normal_bg_);
+    }
+    console_.write_text(shown.text);
+    if (shown.hotkey_position != 0) {
+      console_.set_text_color(hotkey_fg_);
+      console_.goto_xy(column_ + static_cast<int>(shown.hotkey_position) - 1, row);
+      console_.write_char(shown.hotkey);
+    }
+  }
+
+  // The item losing the highlight is the one on the cursor's row when the key came.
+  void move_highlight(int old_row, int to) {
+    draw(old_row - top_row_ + 1, false);
+    draw(to, true);
+  }
+
+ private:
+  console::Console& console_;
+  std::uint8_t count_, top_row_, column_;
+  std::uint8_t normal_fg_, normal_bg_, hotkey_fg_, highlight_fg_, highlight_bg_;
+  std::array<ShownItem, 10> shown_;
+};
+}  // namespace
+
+std::uint8_t run_menu(console::Console& console, const ClockState& clock, MenuItems items,
+                      std::uint8_t count, std::uint8_t& choice, std::uint8_t top_row,
+                      std::uint8_t column, std::uint8_t normal_fg, std::uint8_t normal_bg,
+                      std::uint8_t hotkey_fg, std::uint8_t highlight_fg,
+                      std::uint8_t highlight_bg) {
+  Menu menu(console, items, count, top_row, column, normal_fg, normal_bg, hotkey_fg, highlight_fg,
+            highlight_bg);
+  std::string hotkeys;
+  for (int k = 1; k <= count; ++k) {
+    hotkeys += static_cast<char>(menu.item(k).hotkey);
+    menu.draw(k, k == choice);
+  }
+  console.goto_xy(column, top_row + choice - 1);
+  int highlighted = choice;
+
+  for (;;) {
+    show_clock(console, clock);
+    if (!console.key_pressed()) continue;
+    const int row = console.where_y();
+    const std::uint8_t key = upper_case(console.read_key());
+
+    if (key == kEsc) {
+      choice = 1;
+      return 0;
+    }
+    if (key == kEnter) {
+      choice = static_cast<std::uint8_t>(row - top_row + 1);
+      return choice;
+    }
+    if (key == 0) {
+      const std::uint8_t code = console.read_key();
+      int to = highlighted;
+      switch (code) {
+        case 72:
+        case 75:
+        case 54:
+        case 56:
+          to = highlighted - 1;
+          if (to < 1) to = count;
+          if (menu.is_separator(to)) --to;
+          break;
+        case 80:
+        case 77:
+        case 50:
+        case 52:
+          to = highlighted + 1;
+          if (to > count) to = 1;
+          if (menu.is_separator(to)) ++to;
+          break;
+        case 71:
+        case 73:
+          if (highlighted == 1) continue;
+          to = 1;
+          break;
+        case 79:
+        case 81:
+          if (highlighted == count) continue;
+          to = count;
+          break;
+        default: continue;
+      }
+      highlighted = to;
+      menu.move_highlight(row, highlighted);
+      continue;
+    }
+    if (key == kSpace) continue;
+    const std::size_t found = hotkeys.find(static_cast<char>(key));
+    if (found == std::string::npos) continue;
+    highlighted = static_cast<int>(found) + 1;
+    menu.move_highlight(row, highlighted);
+    choice = static_cast<std::uint8_t>(highlighted);
+    return choice;
+  }
+}
+
 }  // namespace widgets

@@ -1,0 +1,245 @@
+// The menu engine: markup, drawing, the key tables, the remembered choice and the busy poll.
+#include "widgets/menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/screen_dump.h"
+#include "support/scripted_platform.h"
+#include "widgets/screen_golden.h"
+
+namespace {
+
+using testing_support::attributes_text;
+using testing_support::cells_text;
+using testing_support::ScriptedPlatform;
+using widgets::ClockState;
+using widgets::MenuItems;
+
+constexpr int kTopRow = 6;
+constexpr int kColumn = 10;
+constexpr std::uint8_t kHighlight = 0x2F;
+
+// Ten items of 12 shown characters; item 9 is the separator.
+const MenuItems kItems = {
+    " &O&pen       ",  // 1: O
+    " &s&ave       ",  // 2: lower-case markup, S
+    " &2& Two      ",  // 3: a digit hotkey
+    " No hotkey  ",    // 4
+    " &S&econd S   ",  // 5: S again, never chosen by its key
+    " A & B      ",    // 6: one "&": no hotkey
+    " &x & y     ",    // 7: "&" not two places apart: no hotkey
+    " Eight     &8&",  // 8: 8, at the right end
+    " \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 ",
+    " &E&xit       ",  // 10: E
+};
+
+struct Key {
+  std::uint8_t code;
+  bool extended = false;
+};
+Key ext(std::uint8_t scan) { return {scan, true}; }
+constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79,
+                       kPgUp = 73, kPgDn = 81;
+
+class MenuTest : public ::testing::Test {
+ protected:
+  ScriptedPlatform platform;
+  console::Console console{platform};
+  ClockState clock;
+
+  MenuTest() { clock.clock_suppressed = true; }
+
+  std::uint8_t run(const MenuItems& items, std::uint8_t count, std::uint8_t& choice,
+                   const std::vector<Key>& keys) {
+    for (const Key& key : keys) {
+      if (key.extended) {
+        platform.press_extended(key.code);
+      } else {
+        platform.press(key.code);
+      }
+    }
+    return widgets::run_menu(console, clock, items, count, choice, kTopRow, kColumn, 15, 1, 14, 15,
+                             2);
+  }
+
+  // The item whose first cell shows the highlight; 0 when none does, -1 when several do.
+  int highlighted_item(int count) const {
+    int found = 0;
+    for (int k = 1; k <= count; ++k) {
+      if (console.screen().at(kColumn, kTopRow + k - 1).attribute == kHighlight) {
+        if (found != 0) return -1;
+        found = k;
+      }
+    }
+    return found;
+  }
+};
+
+TEST_F(MenuTest, KeySequencesMoveTheHighlightAndLeave) {
+  struct Case {
+    const char* what;
+    std::uint8_t choice_in;
+    std::vector<Key> keys;
+    std::uint8_t result, choice_out;
+    int highlighted;
+    int cursor_column;  // where the last drawing left the cursor
+  };
+  const int opened = kColumn;           // nothing redrawn since the menu opened
+  const int after_text = kColumn + 12;  // an item drawn last
+  const int after_hotkey_2 = kColumn + 2;
+  const Case cases[] = {
+      {"Enter on the remembered item", 3, {{13}}, 3, 3, 3, opened},
+      {"Up from 1 wraps to the last", 1, {ext(kUp), {13}}, 10, 10, 10, after_hotkey_2},
+      {"Down from the last wraps to 1", 10, {ext(kDown), {13}}, 1, 1, 1, after_hotkey_2},
+      {"Down from 8 steps over the separator", 8, {ext(kDown), {13}}, 10, 10, 10, after_hotkey_2},
+      {"Up from 10 steps over the separator", 10, {ext(kUp), {13}}, 8, 8, 8, after_text},
+      {"Left and Right move like Up and Down",
+       4,
+       {ext(kLeft), ext(kLeft), ext(kRight), {13}},
+       3,
+       3,
+       3,
+       after_hotkey_2},
+      {"extended 54 and 56 go up", 5, {ext(54), ext(56), {13}}, 3, 3, 3, after_hotkey_2},
+      {"extended 50 and 52 go down", 1, {ext(50), ext(52), {13}}, 3, 3, 3, after_hotkey_2},
+      {"Home", 5, {ext(kHome), {13}}, 1, 1, 1, after_hotkey_2},
+      {"PgUp", 5, {ext(kPgUp), {13}}, 1, 1, 1, after_hotkey_2},
+      {"End", 5, {ext(kEnd), {13}}, 10, 10, 10, after_hotkey_2},
+      {"PgDn", 5, {ext(kPgDn), {13}}, 10, 10, 10, after_hotkey_2},
+      {"Home on item 1 redraws nothing", 1, {ext(kHome), {13}}, 1, 1, 1, opened},
+      {"End on the last item redraws nothing", 10, {ext(kEnd), {13}}, 10, 10, 10, opened},
+      {"unknown extended codes are ignored", 2, {ext(59), ext(13), ext(27), {13}}, 2, 2, 2, opened},
+      {"Esc returns 0 and remembers 1; the highlight stays",
+       2,
+       {ext(kDown), {27}},
+       0,
+       1,
+       3,
+       after_hotkey_2},
+      {"o chooses item 1 at once", 4, {{'o'}}, 1, 1, 1, after_hotkey_2},
+      {"O chooses item 1 at once", 4, {{'O'}}, 1, 1, 1, after_hotkey_2},
+      {"lower-case markup: S", 1, {{'S'}}, 2, 2, 2, after_hotkey_2},
+      {"lower-case markup: s; the first of two S items", 6, {{'s'}}, 2, 2, 2, after_hotkey_2},
+      {"a digit hotkey", 1, {{'2'}}, 3, 3, 3, after_hotkey_2},
+      {"a hotkey at the item's end", 1, {{'8'}}, 8, 8, 8, after_text},
+      {"e and Exit", 1, {{'e'}}, 10, 10, 10, after_hotkey_2},
+      {"space, unmarked letters and plain 4 and 6 are ignored",
+       4,
+       {{' '}, {'A'}, {'x'}, {'&'}, {'N'}, {'4'}, {'6'}, {13}},
+       4,
+       4,
+       4,
+       opened},
+      {"a hotkey after moving", 1, {ext(kDown), ext(kDown), {'E'}}, 10, 10, 10, after_hotkey_2},
+  };
+  for (const Case& test : cases) {
+    ScriptedPlatform p;
+    console::Console c(p);
+    for (const Key& key : test.keys) key.extended ? p.press_extended(key.code) : p.press(key.code);
+    std::uint8_t choice = test.choice_in;
+    const std::uint8_t result =
+        widgets::run_menu(c, clock, kItems, 10, choice, kTopRow, kColumn, 15, 1, 14, 15, 2);
+    EXPECT_EQ(result, test.result) << test.what;
+    EXPECT_EQ(choice, test.choice_out) << test.what;
+    int highlighted = 0;
+    for (int k = 1; k <= 10; ++k) {
+      if (c.screen().at(kColumn, kTopRow + k - 1).attribute == kHighlight) {
+        EXPECT_EQ(highlighted, 0) << test.what << ": a second highlighted item " << k;
+        highlighted = k;
+      }
+    }
+    EXPECT_EQ(highlighted, test.highlighted) << test.what;
+    EXPECT_EQ(c.cursor_column(), test.cursor_column) << test.what;
+    EXPECT_TRUE(p.keys.empty()) << test.what;
+  }
+}
+
+TEST_F(MenuTest, DrawsShownTextsWithHotkeysInTheirColour) {
+  std::uint8_t choice = 2;
+  run(kItems, 10, choice, {{27}});
+  const std::vector<std::string> shown = {
+      " Open       ", " Save       ", " 2 Two      ", " No hotkey  ", " Second S   ",
+      " A & B      ", " &x & y     ", " Eight     8", " ────────── ", " Exit       ",
+  };
+  for (int k = 1; k <= 10; ++k) {
+    EXPECT_EQ(cells_text(console.screen(), kTopRow + k - 1, kColumn, kColumn + 11), shown[k - 1])
+        << "item " << k;
+  }
+  EXPECT_EQ(attributes_text(console.screen(), kTopRow, kColumn, kColumn + 2), "1f 1e 1f");
+  EXPECT_EQ(attributes_text(console.screen(), kTopRow + 1, kColumn, kColumn + 2), "2f 2e 2f");
+  EXPECT_EQ(attributes_text(console.screen(), kTopRow + 5, kColumn, kColumn + 11),
+            "1f 1f 1f 1f 1f 1f 1f 1f 1f 1f 1f 1f");
+  EXPECT_EQ(attributes_text(console.screen(), kTopRow + 7, kColumn + 10, kColumn + 11), "1f 1e");
+  // Nothing outside the item cells is touched.
+  EXPECT_EQ(console.screen().at(kColumn - 1, kTopRow).attribute, 0x07);
+  EXPECT_EQ(console.screen().at(kColumn + 12, kTopRow).attribute, 0x07);
+}
+
+TEST_F(MenuTest, MarkupLooksOnlyAtTheFirstAmpersand) {
+  struct Case {
+    const char* item;
+    const char* shown;
+    int hotkey_column;  // 0: no hotkey
+    std::uint8_t key;   // a key that must choose the item, or 0
+  };
+  const Case cases[] = {
+      {"&B&ack", "Back", 1, 'b'},   {"&b&ack", "Back", 1, 'B'}, {"x&1&.&2&", "x1.&2&", 2, '1'},
+      {"a&&b", "a&&b", 0, 0},       {"ab&", "ab&", 0, 0},       {"ab&c", "ab&c", 0, 0},
+      {"a & b &", "a & b &", 0, 0}, {"&1&", "1", 1, '1'},
+  };
+  for (const Case& test : cases) {
+    ScriptedPlatform p;
+    console::Console c(p);
+    MenuItems items;
+    items[0] = "filler";
+    items[1] = test.item;
+    p.press(test.key != 0 ? test.key : 27);
+    std::uint8_t choice = 1;
+    const std::uint8_t result =
+        widgets::run_menu(c, clock, items, 2, choice, kTopRow, kColumn, 15, 1, 14, 15, 2);
+    const std::string shown = test.shown;
+    const int width = static_cast<int>(shown.size());
+    EXPECT_EQ(cells_text(c.screen(), kTopRow + 1, kColumn, kColumn + width - 1), shown)
+        << test.item;
+    std::string expected_attrs;
+    for (int i = 1; i <= width; ++i) {
+      if (!expected_attrs.empty()) expected_attrs += ' ';
+      const bool hot = i == test.hotkey_column;
+      expected_attrs += test.key != 0 ? (hot ? "2e" : "2f") : (hot ? "1e" : "1f");
+    }
+    EXPECT_EQ(attributes_text(c.screen(), kTopRow + 1, kColumn, kColumn + width - 1),
+              expected_attrs)
+        << test.item;
+    EXPECT_EQ(result, test.key != 0 ? 2 : 0) << test.item;
+  }
+}
+
+// The clock runs while the menu waits, and the cursor stays on the highlighted row across it.
+TEST_F(MenuTest, BusyPollKeepsTheClockRunning) {
+  clock.clock_suppressed = false;
+  widgets::draw_desktop(console, clock);
+  int looks = 0;
+  platform.on_idle = [&looks](ScriptedPlatform& p) {
+    ++looks;
+    if (looks == 500) p.now = {22, 30, 45, 0};
+    if (looks == 501) p.press(13);
+  };
+  std::uint8_t choice = 4;
+  EXPECT_EQ(run(kItems, 10, choice, {}), 4);
+  EXPECT_EQ(cells_text(console.screen(), 2, 70, 78), "10:30:45p");
+  EXPECT_EQ(looks, 501);
+}
+
+TEST_F(MenuTest, SeparatorIsAnyItemHoldingTheLineCharacter) {
+  MenuItems items = {"one", "tw\xC4o", "three"};
+  std::uint8_t choice = 1;
+  EXPECT_EQ(run(items, 3, choice, {ext(kDown), {13}}), 3);
+  EXPECT_EQ(run(items, 3, choice, {ext(kUp), {13}}), 1);
+  EXPECT_EQ(run(items, 3, choice, {ext(kEnd), ext(kUp), {13}}), 1);
+  EXPECT_EQ(highlighted_item(3), 1);
+}
+
+}  // namespace
