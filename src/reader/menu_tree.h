@@ -1,10 +1,13 @@
 // The two menu levels: the main menu of eight sections and Exit, and each section's menu.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "console/console.h"
 #include "widgets/desktop.h"
+#include "widgets/menu.h"
 
 namespace reader {
 
@@ -13,6 +16,25 @@ struct MenuState {
   std::uint8_t main_menu_choice = 0;
   std::uint8_t section_menu_choice = 0;
 };
+
+struct Subsection {
+  std::string_view title;
+  std::string_view mark;  // "", "*" (new) or "**" (updated)
+};
+
+// One section's menu: n subsections, shown w characters wide (the box's inner width).
+struct SectionMenu {
+  std::uint8_t n;
+  std::uint8_t w;
+  std::array<Subsection, 7> subsections;
+};
+
+// Section s's row, s from 1 to 8.
+const SectionMenu& section_menu(std::uint8_t section);
+
+// The menu texts with their hotkey markup, as run_menu takes them.
+widgets::MenuItems main_menu_items();
+widgets::MenuItems section_menu_items(std::uint8_t section);
 
 // Returns when the user leaves the main menu with Esc or Exit.
 void run_main_menu(console::Console& console, widgets::ClockState& clock, MenuState& menus);
