@@ -17,10 +17,11 @@ void show_entry(console::Console& console, widgets::ClockState& clock, std::uint
                 std::uint8_t subsection);
 // 1: the credits page; 2: the art page; anything else shows nothing.
 void show_credits_page(console::Console& console, widgets::ClockState& clock, std::uint8_t n);
-// A text line followed by a 50 ms pause.
+// A text line (CP437 bytes, as the console takes them) followed by a 50 ms pause.
 void write_paced_line(console::Console& console, std::string_view text);
 
-// Performs a page's steps in the reading window (texts converted from UTF-8 to CP437).
+// Performs a page's steps in order in the current text window, each text turned from UTF-8
+// into CP437 as it is written. A page break's prompt runs on the whole screen.
 void perform_steps(console::Console& console, widgets::ClockState& clock,
                    std::span<const PageStep> steps);
 
