@@ -7,6 +7,7 @@
 #include "console/program_exit.h"
 #include "console/terminal/terminal_platform.h"
 #include "music/music.h"
+#include "music/xmp_sdl_player.h"
 #include "reader/driver.h"
 
 int main() {
@@ -16,16 +17,9 @@ int main() {
   try {
     console::terminal::TerminalPlatform platform;
     console::Console console(platform);
-    // Placeholder until the real player lands: a player that plays nothing.
-    struct SilentPlayer final : music::ModulePlayer {
-      void detect_sound_devices() override {}
-      void set_channel_volumes(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) override {}
-      void play_module(std::uint16_t& result, std::uint8_t, std::uint16_t, std::uint8_t,
-                       std::uint8_t, std::string_view) override {
-        result = music::kFileUnusable;
-      }
-      void stop_module() override {}
-    } player;
+    // Declared after the platform, so it is destroyed first: the tune stops on every way out
+    // while stderr still goes to the terminal's log.
+    music::XmpSdlPlayer player;
     music::NoMultiplexInterrupt multiplex;
     music::Music music(console, player, multiplex);
     reader::Program program(console, music);

@@ -1,0 +1,86 @@
+// The module player of this platform: libxmp renders the tune inside an SDL audio callback.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "music/module_player.h"
+
+namespace music {
+
+// What the audio callback has measured since the module started; for benchmarks and tests.
+struct PlaybackFigures {
+  std::uint64_t frames = 0;           // stereo frames rendered
+  std::uint64_t callback_cpu_ns = 0;  // CPU time the callback thread spent inside the callback
+  std::int64_t started_ns = 0;        // steady clock when play_module opened the output
+  std::int64_t first_audible_ns = 0;  // steady clock when a non-zero sample was first rendered
+  int song_loops = 0;                 // times the song has gone past its last order position
+  int position_after_loop = -1;       // order position that played first after the last loop
+};
+
+// The outputs, by position as play_module counts them:
+//   0-2   none on this platform; they keep their places so that 3 is the one the reader asks for
+//   3     the system's default output
+//   4-14  the system's named outputs, in the order the audio layer lists them
+//   15    a silent output: the module is loaded and kept, nothing is heard; always present
+// The search goes forward from the asked position and also passes over outputs that fail to
+// open, so it always ends, at the silent output if nowhere else.
+//
+// Threads: the program's thread makes every call. Once a module plays, only the audio callback
+// calls into libxmp; the channel volumes reach it through atomics.
+class XmpSdlPlayer final : public ModulePlayer {
+ public:
+  static constexpr int kOutputCount = 16;
+  static constexpr int kDefaultOutput = 3;
+  static constexpr int kSilentOutput = 15;
+  static constexpr int kFramesPerBuffer = 512;
+  // Larger files cannot be a 4-channel module; they are refused as memory the player won't take.
+  static constexpr std::size_t kMaxModuleBytes = 8u << 20;
+
+  XmpSdlPlayer();
+  // Stops the module and gives the audio subsystem back: every way out of the program ends here.
+  ~XmpSdlPlayer() override;
+  XmpSdlPlayer(const XmpSdlPlayer&) = delete;
+  XmpSdlPlayer& operator=(const XmpSdlPlayer&) = delete;
+
+  void detect_sound_devices() override;
+  void set_channel_volumes(std::uint8_t v1, std::uint8_t v2, std::uint8_t v3,
+                           std::uint8_t v4) override;
+  void play_module(std::uint16_t& result, std::uint8_t device, std::uint16_t sample_rate,
+                   std::uint8_t skip_volume_slides, std::uint8_t end_mode,
+                   std::string_view file_name) override;
+  void stop_module() override;
+
+  bool output_present(int position) const;
+  // Where the playing module goes; -1 when none plays.
+  int output_position() const;
+  PlaybackFigures figures() const;
+
+ private:
+  struct Playing;
+  static void audio_callback(void* playing, std::uint8_t* stream, int length);
+  bool open_output(Playing& playing, int position, int sample_rate);
+
+  bool audio_ready_ = false;
+  std::array<bool, kOutputCount> present_{};
+  std::array<std::string, kOutputCount> names_{};
+  // The level every channel takes when a module is loaded: 0 until the first volume call.
+  std::uint8_t general_volume_ = 0;
+  std::array<std::atomic<std::uint8_t>, 4> channel_volumes_{};
+  // Written by the callback only; reset before each module starts.
+  struct Counters {
+    std::atomic<std::uint64_t> frames{0};
+    std::atomic<std::uint64_t> callback_cpu_ns{0};
+    std::atomic<std::int64_t> started_ns{0};
+    std::atomic<std::int64_t> first_audible_ns{0};
+    std::atomic<int> song_loops{0};
+    std::atomic<int> position_after_loop{-1};
+  } counters_;
+  std::unique_ptr<Playing> playing_;
+};
+
+}  // namespace music
