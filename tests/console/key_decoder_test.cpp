@@ -100,6 +100,8 @@ const Case kCases[] = {
     {"SGR mouse report", "\x1b[<0;3;4M\x1b[<0;3;4mz", "c122"},
     {"X10 mouse report", "\x1b[M !!y", "c121"},
     {"Alt chord", "\x1b" "e", ""},
+    {"window title string", "\x1b]0;title 123\x07k", "c107"},
+    {"device control string", "\x1bP1$r0m\x1b\\j", "c106"},
     {"two Esc presses", "\x1b\x1b", "c27 c27"},
     {"control letters", "\x01\x1a", "c1 c26"},
     {"NUL is dropped", std::string(1, '\0') + "a", "c97"},

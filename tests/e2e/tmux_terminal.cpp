@@ -118,16 +118,30 @@ bool TmuxTerminal::wait_for_text(const std::string& needle, std::chrono::millise
   return true;
 }
 
-std::optional<int> TmuxTerminal::exit_status() {
-  const std::string out = tmux("display-message -p -t e2e '#{pane_dead} #{pane_dead_status}'");
-  if (out.rfind("1 ", 0) != 0) return std::nullopt;
-  return std::atoi(out.c_str() + 2);
+std::optional<Ending> TmuxTerminal::ending() {
+  const std::string out =
+      tmux("display-message -p -t e2e '#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}'");
+  if (out.rfind("1:", 0) != 0) return std::nullopt;
+  Ending ending;
+  const std::size_t second = out.find(':', 2);
+  const std::string status = out.substr(2, second - 2);
+  ending.status = status.empty() ? -1 : std::atoi(status.c_str());
+  ending.signal = std::atoi(out.c_str() + second + 1);
+  return ending;
 }
 
-std::optional<int> TmuxTerminal::wait_exit(std::chrono::milliseconds timeout) {
+bool TmuxTerminal::alternate_screen_on() {
+  return tmux("display-message -p -t e2e '#{alternate_on}'").rfind("1", 0) == 0;
+}
+
+bool TmuxTerminal::cursor_visible() {
+  return tmux("display-message -p -t e2e '#{cursor_flag}'").rfind("1", 0) == 0;
+}
+
+std::optional<Ending> TmuxTerminal::wait_exit(std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    if (auto status = exit_status()) return status;
+    if (auto status = ending()) return status;
     if (std::chrono::steady_clock::now() >= end) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }

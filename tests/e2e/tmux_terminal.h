@@ -21,6 +21,11 @@ struct Options {
   int rows = 25;
 };
 
+struct Ending {
+  int status = -1;  // exit status, when the program exited
+  int signal = 0;   // the signal that ended it, when one did
+};
+
 // A tmux server of its own (private socket), one window of the given size, no status line.
 class TmuxTerminal {
  public:
@@ -42,9 +47,12 @@ class TmuxTerminal {
       std::chrono::milliseconds timeout);
   bool wait_for_text(const std::string& needle, std::chrono::milliseconds timeout);
 
-  // The program's exit status once it has ended (the pane stays), or nullopt.
-  std::optional<int> exit_status();
-  std::optional<int> wait_exit(std::chrono::milliseconds timeout);
+  // How the program ended, once it has (the pane stays), or nullopt.
+  std::optional<Ending> ending();
+  std::optional<Ending> wait_exit(std::chrono::milliseconds timeout);
+  // tmux's view of the terminal modes the program left behind.
+  bool alternate_screen_on();
+  bool cursor_visible();
   // Process id of the program in the pane.
   int pane_pid();
 

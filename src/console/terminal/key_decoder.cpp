@@ -145,6 +145,10 @@ void KeyDecoder::decode(std::span<const InputEvent> batch, std::vector<KeyStroke
           private_marker_ = false;
         } else if (event.value == 'O') {
           state_ = State::kSs3;
+        } else if (event.value == ']' || event.value == 'P' || event.value == '_' ||
+                   event.value == '^') {
+          state_ = State::kString;  // OSC, DCS, APC, PM: a string up to BEL or ESC backslash
+          sequence_length_ = 0;
         } else {
           state_ = State::kGround;  // an Alt chord: no PC key for it here
         }
@@ -173,6 +177,19 @@ void KeyDecoder::decode(std::span<const InputEvent> batch, std::vector<KeyStroke
         } else if (event.value != 'M') {  // keypad Enter is left to curses
           if (auto key = from_sequence(event.value, 0)) out.push_back(*key);
         }
+        break;
+      case State::kString:
+        if (event.key_code) {
+          state_ = State::kGround;
+          ground(event, out);
+        } else if (event.value == 7 || ++sequence_length_ > 4 * kMaxSequence) {
+          state_ = State::kGround;
+        } else if (event.value == kEsc) {
+          state_ = State::kStringEscape;
+        }
+        break;
+      case State::kStringEscape:
+        state_ = event.value == '\\' && !event.key_code ? State::kGround : State::kString;
         break;
       case State::kMouseRest:
         // After "ESC [ <" the report goes on in decimal; after "ESC [ M" come three bytes.

@@ -30,7 +30,7 @@ class KeyDecoder {
   bool take_resize();
 
  private:
-  enum class State { kGround, kEscape, kCsi, kSs3, kMouseRest, kMouseX10, kMouseSgr };
+  enum class State { kGround, kEscape, kCsi, kSs3, kMouseRest, kMouseX10, kMouseSgr, kString, kStringEscape };
   void ground(const InputEvent& event, std::vector<KeyStroke>& out);
   void end_csi(std::uint32_t final_byte, std::vector<KeyStroke>& out);
 

@@ -38,7 +38,9 @@ void on_signal(int sig) {
   }
 }
 
-constexpr std::size_t kMaxQueuedKeys = 4096;
+// Like the PC's keyboard buffer, at most 15 keystrokes wait; more are dropped, so a paste or a
+// flood of input cannot keep a prompt (one key a frame) busy for minutes.
+constexpr std::size_t kMaxQueuedKeys = 15;
 constexpr int kWaitSliceMs = 50;
 
 // PC colour numbers put blue in bit 0 and red in bit 2; ANSI the other way round.
