@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/cp437.h"
@@ -195,6 +197,41 @@ TEST_F(PageTest, ArtPageHasRisenToItsLastLinesWhenThePromptComes) {
   EXPECT_EQ(clock_suppressed_at_prompt[0], true);
   EXPECT_FALSE(clock.clock_suppressed);
   expect_golden("page_art_prompt", screen);
+}
+
+// Records the top row each time the picture's pause shows the screen, keyed by the pause
+// passes counted so far: with one pass a millisecond, paced line k shows at 50 * (k - 1).
+class PacingPlatform : public ScriptedPlatform {
+ public:
+  const console::Console* console = nullptr;
+  std::map<std::uint32_t, std::pair<std::string, std::string>> rows_1_and_24;
+
+  void present(const console::Frame& frame, bool changed) override {
+    ScriptedPlatform::present(frame, changed);
+    if (console == nullptr) return;
+    rows_1_and_24.try_emplace(console->delay_passes(), row_bytes(frame.screen, 1),
+                              row_bytes(frame.screen, 24));
+  }
+};
+
+TEST(ArtPage, HeadingStaysOnRowOneUntilThe24thPictureLineScrollsIt) {
+  PacingPlatform platform;
+  console::Console console(platform);
+  widgets::ClockState clock;
+  console.set_loops_per_ms(1);
+  platform.console = &console;
+  platform.on_idle = [](ScriptedPlatform& p) { p.press(13); };
+  reader::show_credits_page(console, clock, 2);
+
+  const auto picture = reader::art_picture_lines();
+  const auto shown_after = [&](int k) { return platform.rows_1_and_24.at(50u * (k - 1)); };
+  EXPECT_EQ(shown_after(1).first, "8.2 Kewl Ascii Art");
+  EXPECT_EQ(shown_after(23).first, "8.2 Kewl Ascii Art");
+  EXPECT_EQ(shown_after(23).second, console::cp437_from_utf8(picture[22]));
+  // From the 24th line on, each line end lifts the picture one row.
+  EXPECT_EQ(shown_after(24).first, console::cp437_from_utf8(picture[0]));
+  EXPECT_EQ(shown_after(24).second, console::cp437_from_utf8(picture[23]));
+  EXPECT_EQ(shown_after(100).first, console::cp437_from_utf8(picture[76]));
 }
 
 TEST_F(PageTest, ArtPromptChangesNothingButItself) {
