@@ -1,0 +1,149 @@
+// The real program on a pseudo-terminal with SDL's disk output: the tune from start to end.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/pty_session.h"
+
+#ifndef TALVIK_BINARY
+#error "TALVIK_BINARY must name the program under test"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::PtySession;
+
+constexpr std::size_t kRate = 10000;
+
+std::string program_folder() {
+  const std::string binary = TALVIK_BINARY;
+  return binary.substr(0, binary.rfind('/'));
+}
+
+// The disk output of one run, in a folder of its own.
+class ProgramOutput : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "talvik-program-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  fs::path output_file() const { return dir_ / "out.raw"; }
+  std::vector<std::string> environment(std::vector<std::string> more = {}) const {
+    more.push_back("SDL_AUDIODRIVER=disk");
+    more.push_back("SDL_DISKAUDIOFILE=" + output_file().string());
+    return more;
+  }
+  // Frames written so far, 16-bit stereo.
+  std::vector<std::int16_t> samples() const {
+    std::ifstream in(output_file(), std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::int16_t> result(bytes.size() / 2);
+    std::memcpy(result.data(), bytes.data(), result.size() * 2);
+    return result;
+  }
+
+  fs::path dir_;
+};
+
+double level(const std::vector<std::int16_t>& samples, std::size_t first, std::size_t last) {
+  last = std::min(last, samples.size() / 2);
+  if (first >= last) return 0;
+  double sum = 0;
+  for (std::size_t i = 2 * first; i < 2 * last; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+  return std::sqrt(sum / static_cast<double>(2 * (last - first)));
+}
+
+TEST_F(ProgramOutput, TheTunePlaysFromTheTitleToTheExitAndFadesOut) {
+  PtySession session(TALVIK_BINARY, environment(), program_folder());
+  ASSERT_TRUE(session.wait_for("Updated:", 10s)) << session.output();
+  std::this_thread::sleep_for(800ms);
+  const std::size_t waited = samples().size() / 2;
+  EXPECT_GT(waited, kRate / 2);
+  EXPECT_GT(level(samples(), 0, waited), 500);
+
+  session.type("\r");
+  std::this_thread::sleep_for(300ms);
+  session.type("\x1b");
+  const int status = session.wait_exit(15s);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  const std::vector<std::int16_t> all = samples();
+  const std::size_t frames = all.size() / 2;
+  // The fade, with the level going down to nearly nothing. How long its 256 pauses of 7 ms last
+  // is the calibration's business. The last buffer keeps a trace: volumes take hold once a
+  // tick, and the output is cut 7 ms after the volume 0.
+  ASSERT_GT(frames, waited + kRate / 4);
+  const std::size_t tenth = (frames - waited) / 10;
+  EXPECT_LT(level(all, frames - tenth, frames), 0.2 * level(all, waited, waited + tenth));
+  EXPECT_LT(level(all, frames - 512, frames), 0.1 * level(all, 0, waited));
+}
+
+TEST_F(ProgramOutput, UnderWindowsNothingIsPlayedAndTheExitTakesNoFade) {
+  PtySession session(TALVIK_BINARY, environment({"WINDIR=C:\\WINDOWS"}), program_folder());
+  ASSERT_TRUE(session.wait_for("Windows", 10s)) << session.output();
+  ASSERT_TRUE(session.wait_for("Updated:", 10s));
+  session.type("\r");
+  std::this_thread::sleep_for(300ms);
+  session.type("\x1b");
+  const auto asked = std::chrono::steady_clock::now();
+  const int status = session.wait_exit(10s);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 1500ms);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(fs::exists(output_file()));
+}
+
+struct WayOut {
+  const char* what;
+  int signal;  // 0: Ctrl-C typed
+};
+
+TEST_F(ProgramOutput, EveryOtherWayOutStopsTheTuneAtOnce) {
+  const WayOut ways[] = {{"Ctrl-C", 0}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  for (const WayOut& way : ways) {
+    SCOPED_TRACE(way.what);
+    std::error_code ignored;
+    fs::remove(output_file(), ignored);
+    PtySession session(TALVIK_BINARY, environment(), program_folder());
+    ASSERT_TRUE(session.wait_for("Updated:", 10s));
+    std::this_thread::sleep_for(400ms);
+    EXPECT_GT(level(samples(), 0, kRate), 500);
+    const auto sent = std::chrono::steady_clock::now();
+    if (way.signal == 0) {
+      session.type("\x03");
+    } else {
+      session.signal(way.signal);
+    }
+    const int status = session.wait_exit(5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+    if (way.signal == 0) {
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      EXPECT_EQ(WEXITSTATUS(status), 255);
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      EXPECT_EQ(WTERMSIG(status), way.signal);
+    }
+  }
+}
+
+}  // namespace

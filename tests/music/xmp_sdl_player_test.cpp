@@ -1,0 +1,334 @@
+// The real player on SDL's disk output: what it writes, the outcomes of play_module, the outputs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/console.h"
+#include "music/music.h"
+#include "music/xmp_sdl_player.h"
+#include "support/scripted_platform.h"
+
+#ifndef TALVIK_TUNE
+#error "TALVIK_TUNE must name the tune"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using music::XmpSdlPlayer;
+
+constexpr int kRate = 10000;
+constexpr int kFrameBytes = 4;  // 16-bit stereo
+
+// Each test runs in a folder of its own, which holds the output file of SDL's disk driver and
+// whatever TALVIK.DAT the test puts there.
+class DiskAudio : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "talvik-music-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    previous_dir_ = fs::current_path();
+    fs::current_path(dir_);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", (dir_ / "out.raw").c_str(), 1);
+    ::unsetenv("SDL_DISKAUDIODELAY");
+  }
+  void TearDown() override {
+    fs::current_path(previous_dir_);
+    std::error_code ignored;
+    fs::permissions(dir_ / "TALVIK.DAT", fs::perms::owner_all, ignored);
+    fs::remove_all(dir_, ignored);
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+    ::unsetenv("SDL_DISKAUDIODELAY");
+  }
+
+  void put_tune() { fs::copy_file(TALVIK_TUNE, dir_ / "TALVIK.DAT"); }
+  std::vector<char> tune_bytes() const {
+    std::ifstream in(TALVIK_TUNE, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  void write_module(const std::vector<char>& bytes) {
+    std::ofstream(dir_ / "TALVIK.DAT", std::ios::binary).write(bytes.data(), bytes.size());
+  }
+
+  bool output_exists() const { return fs::exists(dir_ / "out.raw"); }
+  std::uintmax_t output_frames() const {
+    std::error_code error;
+    const std::uintmax_t bytes = fs::file_size(dir_ / "out.raw", error);
+    return error ? 0 : bytes / kFrameBytes;
+  }
+  std::vector<std::int16_t> output() const {
+    std::ifstream in(dir_ / "out.raw", std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+  }
+
+  static void play(XmpSdlPlayer& player, std::uint16_t& result, int device = 3) {
+    player.play_module(result, static_cast<std::uint8_t>(device), kRate, 0, 4, "TALVIK.DAT");
+  }
+
+  fs::path dir_;
+  fs::path previous_dir_;
+};
+
+// Root-mean-square level of frames [first, last) of a stereo output.
+double level(const std::vector<std::int16_t>& samples, std::size_t first, std::size_t last) {
+  last = std::min(last, samples.size() / 2);
+  if (first >= last) return 0;
+  double sum = 0;
+  for (std::size_t i = 2 * first; i < 2 * last; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+  return std::sqrt(sum / double(2 * (last - first)));
+}
+
+int peak(const std::vector<std::int16_t>& samples, std::size_t first, std::size_t last) {
+  last = std::min(last, samples.size() / 2);
+  int highest = 0;
+  for (std::size_t i = 2 * first; i < 2 * last; ++i) highest = std::max(highest, std::abs(samples[i]));
+  return highest;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+// Makes the console's pauses last real milliseconds, as the calibration does on the terminal.
+void pause_in_real_time(console::Console& console) {
+  constexpr std::int32_t kProbe = 1'000'000;
+  console.set_loops_per_ms(kProbe);
+  const auto start = std::chrono::steady_clock::now();
+  console.delay_ms(20);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                              start).count();
+  console.set_loops_per_ms(std::max<std::int32_t>(1, static_cast<std::int32_t>(kProbe * 20 / ms)));
+}
+
+TEST_F(DiskAudio, TheTunePlaysWhileTheReaderWaitsAndTheFadeEndsItInSilence) {
+  put_tune();
+  testing_support::ScriptedPlatform platform;
+  console::Console console(platform);
+  pause_in_real_time(console);
+  XmpSdlPlayer player;
+  music::NoMultiplexInterrupt multiplex;
+  music::Music music(console, player, multiplex);
+
+  music.start_music();
+  EXPECT_EQ(player.output_position(), XmpSdlPlayer::kDefaultOutput);
+  std::this_thread::sleep_for(600ms);
+  const std::uint64_t before_fade = player.figures().frames;
+  const auto fade_start = std::chrono::steady_clock::now();
+  music.stop_music();
+  const auto fade = std::chrono::steady_clock::now() - fade_start;
+  EXPECT_EQ(player.output_position(), -1);
+  EXPECT_GT(fade, 1200ms);
+
+  const std::vector<std::int16_t> samples = output();
+  const std::size_t frames = samples.size() / 2;
+  ASSERT_GT(before_fade, 4000u);
+  ASSERT_GT(frames, before_fade + kRate);
+  const double waiting = level(samples, 0, before_fade);
+  const std::size_t quarter = (frames - before_fade) / 4;
+  const double first_quarter = level(samples, before_fade, before_fade + quarter);
+  const double last_quarter = level(samples, frames - quarter, frames);
+  const double last_buffer = level(samples, frames - XmpSdlPlayer::kFramesPerBuffer, frames);
+  RecordProperty("levels", testing::PrintToString(
+                               std::vector<double>{waiting, first_quarter, last_quarter, last_buffer}));
+  EXPECT_GT(waiting, 500);
+  EXPECT_LT(last_quarter, first_quarter * 0.4);
+  EXPECT_LT(last_buffer, waiting * 0.1);
+  // Stopped means stopped: nothing more reaches the output.
+  std::this_thread::sleep_for(150ms);
+  EXPECT_EQ(output_frames(), frames);
+}
+
+TEST_F(DiskAudio, VolumeZeroIsSilenceAndStopEndsTheOutputAtOnce) {
+  put_tune();
+  XmpSdlPlayer player;
+  player.detect_sound_devices();
+  player.set_channel_volumes(255, 255, 255, 255);
+  std::uint16_t result = 99;
+  play(player, result);
+  ASSERT_EQ(result, music::kPlaying);
+  ASSERT_TRUE(eventually([&] { return player.figures().frames >= 3000; }, 2s));
+  player.set_channel_volumes(0, 0, 0, 0);
+  // Two buffers for the change to take hold, then a run of them that must be silent.
+  const std::uint64_t silent_from = player.figures().frames + 2 * XmpSdlPlayer::kFramesPerBuffer;
+  ASSERT_TRUE(eventually([&] { return player.figures().frames >= silent_from + 3000; }, 2s));
+  player.stop_module();
+  const std::uintmax_t frames = output_frames();
+  const std::vector<std::int16_t> samples = output();
+  EXPECT_GT(peak(samples, 0, 3000), 1000);
+  EXPECT_EQ(peak(samples, silent_from, frames), 0);
+  std::this_thread::sleep_for(150ms);
+  EXPECT_EQ(output_frames(), frames);
+  player.stop_module();  // nothing plays: nothing happens
+}
+
+TEST_F(DiskAudio, LoadingGivesEveryChannelTheGeneralLevelSoTheFirstVolumeCallMustComeBefore) {
+  put_tune();
+  XmpSdlPlayer player;
+  player.detect_sound_devices();
+  std::uint16_t result = 99;
+  play(player, result);  // no volume call yet: the general level is 0
+  ASSERT_EQ(result, music::kPlaying);
+  ASSERT_TRUE(eventually([&] { return player.figures().frames >= 4000; }, 2s));
+  player.stop_module();
+  EXPECT_EQ(peak(output(), 0, 4000), 0);
+
+  player.set_channel_volumes(1, 1, 1, 1);  // the general level becomes 255, and so the channels
+  play(player, result);
+  ASSERT_TRUE(eventually([&] { return player.figures().frames >= 4000; }, 2s));
+  player.stop_module();
+  EXPECT_GT(peak(output(), 0, 4000), 1000);
+}
+
+TEST_F(DiskAudio, TheSongStartsAgainFromItsFirstPositionAfterItsLast) {
+  put_tune();
+  ::setenv("SDL_DISKAUDIODELAY", "0", 1);  // render as fast as the machine can
+  XmpSdlPlayer player;
+  player.detect_sound_devices();
+  player.set_channel_volumes(255, 255, 255, 255);
+  std::uint16_t result = 99;
+  play(player, result);
+  ASSERT_EQ(result, music::kPlaying);
+  ASSERT_TRUE(eventually([&] { return player.figures().song_loops >= 2; }, 60s));
+  EXPECT_EQ(player.figures().position_after_loop, 0);
+  EXPECT_GT(player.figures().frames, 60u * kRate);  // a minute or more before it loops
+  // The player goes away while its output runs flat out: its destructor stops it.
+}
+
+struct BadFile {
+  const char* what;
+  std::function<void()> make;
+  std::uint16_t result;
+};
+
+TEST_F(DiskAudio, UnusableModuleFilesReportTheirOutcomeAndLeaveTheOutputSilent) {
+  const std::vector<char> tune = tune_bytes();
+  auto first = [&](std::size_t n) { return std::vector<char>(tune.begin(), tune.begin() + n); };
+  std::vector<char> garbage(4000);
+  std::uint32_t x = 2463534242u;
+  for (char& c : garbage) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  const fs::path file = fs::current_path() / "TALVIK.DAT";
+  const BadFile cases[] = {
+      {"missing", [] {}, music::kFileUnusable},
+      {"empty", [&] { write_module({}); }, music::kFileUnusable},
+      {"garbage", [&] { write_module(garbage); }, music::kFileUnusable},
+      {"header only", [&] { write_module(first(1084)); }, music::kFileUnusable},
+      {"cut in the patterns", [&] { write_module(first(3000)); },
+       music::kFileUnusable},
+      {"cut in the samples", [&] { write_module(first(tune.size() - 100)); },
+       music::kFileUnusable},
+      {"a folder", [&] { fs::create_directory(file); }, music::kFileUnusable},
+      {"unreadable",
+       [&] {
+         if (::geteuid() != 0) {
+           write_module(tune);
+           fs::permissions(file, fs::perms::none);
+         } else {
+           fs::create_symlink("TALVIK.DAT", file);  // a loop cannot be opened, even by root
+         }
+       },
+       music::kFileUnusable},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       music::kFileUnusable},
+      {"larger than any module",
+       [&] {
+         write_module(tune);
+         fs::resize_file(file, XmpSdlPlayer::kMaxModuleBytes + 1);
+       },
+       music::kNoMemory},
+  };
+  XmpSdlPlayer player;
+  player.detect_sound_devices();
+  player.set_channel_volumes(255, 255, 255, 255);
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    std::uint16_t result = 99;
+    play(player, result);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(player.output_position(), -1);
+    player.stop_module();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(output_exists());
+    std::error_code ignored;
+    fs::permissions(file, fs::perms::owner_all, ignored);
+    fs::remove_all(file, ignored);
+  }
+
+  // The same player still plays a good file, and refuses a second one while it plays.
+  put_tune();
+  std::uint16_t result = 99;
+  play(player, result);
+  EXPECT_EQ(result, music::kPlaying);
+  play(player, result);
+  EXPECT_EQ(result, music::kAlreadyPlaying);
+  EXPECT_EQ(player.output_position(), XmpSdlPlayer::kDefaultOutput);
+  player.stop_module();
+}
+
+struct OutputCase {
+  const char* driver;
+  int device;
+  int expected;
+};
+
+TEST_F(DiskAudio, TheSearchGoesForwardToThePresentOutputEndingAtTheSilentOne) {
+  put_tune();
+  const OutputCase cases[] = {
+      {"disk", 0, XmpSdlPlayer::kDefaultOutput},
+      {"disk", 3, XmpSdlPlayer::kDefaultOutput},
+      {"disk", 4, 4},  // the disk driver's one named output
+      {"disk", 5, XmpSdlPlayer::kSilentOutput},
+      {"disk", 15, XmpSdlPlayer::kSilentOutput},
+      {"disk", 200, XmpSdlPlayer::kSilentOutput},
+      // No audio at all: the silent output, and not a word about it.
+      {"no-such-driver", 3, XmpSdlPlayer::kSilentOutput},
+  };
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.driver << " from " << c.device);
+    ::setenv("SDL_AUDIODRIVER", c.driver, 1);
+    testing::internal::CaptureStdout();
+    XmpSdlPlayer player;
+    player.detect_sound_devices();
+    EXPECT_TRUE(player.output_present(XmpSdlPlayer::kSilentOutput));
+    EXPECT_FALSE(player.output_present(0));
+    player.set_channel_volumes(255, 255, 255, 255);
+    std::uint16_t result = 99;
+    play(player, result, c.device);
+    EXPECT_EQ(result, music::kPlaying);
+    EXPECT_EQ(player.output_position(), c.expected);
+    player.stop_module();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  }
+}
+
+}  // namespace
