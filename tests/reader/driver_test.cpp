@@ -80,7 +80,8 @@ TEST_F(DriverTest, ScriptedRunFromTitleToExit) {
                       {key('2')},             // section 3: entry 3.2
                       {kEscKey},              // section 3 again, on item 2
                       {key('8')},             // main menu, on section 3
-                      {extended(kDownScan)},  // section 8, on item 1
+                      {key('1')},             // section 8, on item 1: the credits page
+                      {extended(kDownScan)},  // section 8 again, on item 1
                       {key('B')},             // on item 2
                       {test.leave},           // main menu, on section 8
                   });
@@ -101,7 +102,13 @@ TEST_F(DriverTest, ScriptedRunFromTitleToExit) {
       EXPECT_EQ(row_text(title, row), expected) << test.what << ", row " << row;
     }
 
-    ASSERT_EQ(walk.menu_screens.size(), 7u) << test.what;
+    // Entry 3.2 and the credits page each waited at least once, in the page frame.
+    ASSERT_GE(walk.prompt_screens.size(), 3u) << test.what;
+    for (std::size_t i = 1; i < walk.prompt_screens.size(); ++i) {
+      EXPECT_EQ(cells_text(walk.prompt_screens[i], 4, 1, 1), "╒") << test.what << ", page " << i;
+    }
+
+    ASSERT_EQ(walk.menu_screens.size(), 8u) << test.what;
     const auto& screens = walk.menu_screens;
     EXPECT_EQ(cells_text(screens[0], 2, 3, 12), "01-05-2000") << test.what;
     EXPECT_EQ(cells_text(screens[0], 2, 70, 78), " 1:05:00p") << test.what;
@@ -110,8 +117,10 @@ TEST_F(DriverTest, ScriptedRunFromTitleToExit) {
     EXPECT_EQ(highlighted_row(screens[2], 7, 13, 18), 14) << test.what;
     EXPECT_EQ(highlighted_row(screens[3], 2, 8, 17), 10) << test.what;
     EXPECT_EQ(highlighted_row(screens[4], 7, 18, 20), 18) << test.what;
-    EXPECT_EQ(highlighted_row(screens[5], 7, 18, 20), 19) << test.what;
-    EXPECT_EQ(highlighted_row(screens[6], 2, 8, 17), 15) << test.what;
+    EXPECT_EQ(highlighted_row(screens[5], 7, 18, 20), 18) << test.what;
+    EXPECT_EQ(screens[5], screens[4]) << test.what;  // the credits page put everything back
+    EXPECT_EQ(highlighted_row(screens[6], 7, 18, 20), 19) << test.what;
+    EXPECT_EQ(highlighted_row(screens[7], 2, 8, 17), 15) << test.what;
     // The page put back the section menu exactly, apart from the moved highlight.
     EXPECT_EQ(cells_text(screens[2], 10, 5, 49), cells_text(screens[1], 10, 5, 49)) << test.what;
 
