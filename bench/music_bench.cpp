@@ -1,0 +1,148 @@
+// Measures the real player: CPU time its audio callback spends per second of audio, and the time
+// from start_music to the first audible sample. Uses SDL's disk output unless SDL_AUDIODRIVER
+// names another, so it runs on machines without sound.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/console.h"
+#include "console/platform.h"
+#include "music/music.h"
+#include "music/xmp_sdl_player.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using music::XmpSdlPlayer;
+
+constexpr double kRate = 10000;
+
+// A platform with no keys, an empty environment and a clock that never moves: start_music needs
+// only the environment, and the benchmark never pauses.
+class QuietPlatform final : public console::Platform {
+ public:
+  std::uint16_t tick_count() override { return 0; }
+  bool keystroke_waiting() override { return false; }
+  console::KeyStroke wait_keystroke() override { return {13, 0x1C}; }
+  bool take_break_request() override { return false; }
+  console::Date date() override { return {2000, 1, 1, 6}; }
+  console::Time time() override { return {12, 0, 0, 0}; }
+  const char* const* environment() override { return environment_; }
+  void bell() override {}
+  void present(const console::Frame&, bool) override {}
+
+ private:
+  const char* environment_[1] = {nullptr};
+};
+
+double seconds_of_audio(const music::PlaybackFigures& figures) { return figures.frames / kRate; }
+
+void report_callback_cost(const char* how, const music::PlaybackFigures& figures,
+                          double wall_seconds) {
+  const double audio = seconds_of_audio(figures);
+  const double cpu_us = figures.callback_cpu_ns / 1e3;
+  std::printf("  %-28s %7.1f s of audio in %5.2f s: %7.1f us CPU per audio second (%.3f%% of a "
+              "core at real time), %.1f us per %d-frame buffer\n",
+              how, audio, wall_seconds, cpu_us / audio, cpu_us / audio / 1e4,
+              cpu_us / (figures.frames / double(XmpSdlPlayer::kFramesPerBuffer)),
+              XmpSdlPlayer::kFramesPerBuffer);
+}
+
+music::PlaybackFigures play_for(double audio_seconds, double& wall_seconds) {
+  XmpSdlPlayer player;
+  player.detect_sound_devices();
+  player.set_channel_volumes(255, 255, 255, 255);
+  std::uint16_t result = 99;
+  player.play_module(result, 3, 10000, 0, 4, "TALVIK.DAT");
+  if (result != music::kPlaying) {
+    std::printf("play_module reported %u\n", result);
+    std::exit(1);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  while (seconds_of_audio(player.figures()) < audio_seconds) std::this_thread::sleep_for(5ms);
+  wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (player.output_position() != XmpSdlPlayer::kDefaultOutput) {
+    std::printf("  (playing on output %d, not the default output)\n", player.output_position());
+  }
+  return player.figures();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The tune is looked up where the program looks for it: the current folder.
+  if (argc > 1 && ::chdir(argv[1]) != 0) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  struct stat info {};
+  if (::stat("TALVIK.DAT", &info) != 0) {
+    std::fprintf(stderr, "no TALVIK.DAT here; run from the build folder or name its folder\n");
+    return 1;
+  }
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  const bool disk = driver == nullptr || std::string(driver) == "disk";
+  if (disk) {
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  }
+  std::printf("music_bench: audio driver %s, %d frames a buffer (%.1f ms)\n",
+              disk ? "disk (to /dev/null)" : driver, XmpSdlPlayer::kFramesPerBuffer,
+              XmpSdlPlayer::kFramesPerBuffer / kRate * 1e3);
+
+  std::printf("Callback CPU time per second of audio:\n");
+  double wall = 0;
+  if (disk) {
+    ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+    const music::PlaybackFigures flat_out = play_for(160, wall);
+    report_callback_cost("flat out, the tune twice:", flat_out, wall);
+    ::unsetenv("SDL_DISKAUDIODELAY");
+  }
+  const music::PlaybackFigures real_time = play_for(5, wall);
+  report_callback_cost("at real time:", real_time, wall);
+
+  std::printf("From start_music to the first audible sample (rendered):\n");
+  constexpr int kRuns = 15;
+  std::vector<double> to_sound, start_call;
+  for (int i = 0; i < kRuns; ++i) {
+    QuietPlatform platform;
+    console::Console console(platform);
+    XmpSdlPlayer player;
+    music::NoMultiplexInterrupt multiplex;
+    music::Music music(console, player, multiplex);
+    const auto start = std::chrono::steady_clock::now();
+    music.start_music();
+    const auto returned = std::chrono::steady_clock::now();
+    while (player.figures().first_audible_ns == 0 &&
+           std::chrono::steady_clock::now() - start < 2s) {
+      std::this_thread::sleep_for(100us);
+    }
+    const std::int64_t start_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      start.time_since_epoch()).count();
+    const std::int64_t audible = player.figures().first_audible_ns;
+    if (audible == 0) {
+      std::printf("  run %d: nothing audible within 2 s\n", i + 1);
+      continue;
+    }
+    to_sound.push_back((audible - start_ns) / 1e6);
+    start_call.push_back(std::chrono::duration<double, std::milli>(returned - start).count());
+  }
+  auto summary = [](const char* what, std::vector<double> ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    std::printf("  %-34s min %6.2f ms  median %6.2f ms  max %6.2f ms  (%zu runs)\n", what,
+                ms.front(), ms[ms.size() / 2], ms.back(), ms.size());
+  };
+  summary("start_music returns after", start_call);
+  summary("first non-zero sample rendered", to_sound);
+  std::printf("  (a device then adds up to one buffer, %.1f ms, before it is heard)\n",
+              XmpSdlPlayer::kFramesPerBuffer / kRate * 1e3);
+  return 0;
+}
