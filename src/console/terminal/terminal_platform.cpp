@@ -218,9 +218,24 @@ void TerminalPlatform::read_input() {
   if (decoder_.take_resize()) handle_resize();
 }
 
+void TerminalPlatform::check_hangup() {
+  // A terminal that has gone away reads as "no key" for ever; without this the busy loops of
+  // the menus would spin on after their terminal closed. Checked once a tick.
+  const std::uint16_t now = ticks_.load(std::memory_order_relaxed);
+  if (now == hangup_checked_at_) return;
+  hangup_checked_at_ = now;
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    throw ProgramExit{128 + SIGHUP, SIGHUP};
+  }
+}
+
 bool TerminalPlatform::keystroke_waiting() {
   check_signals();
-  if (keys_.empty()) read_input();
+  if (keys_.empty()) {
+    read_input();
+    if (keys_.empty()) check_hangup();
+  }
   return !keys_.empty();
 }
 

@@ -48,6 +48,7 @@ class TerminalPlatform final : public Platform {
 
  private:
   void check_signals();
+  void check_hangup();
   void read_input();
   void handle_resize();
   void draw_cell(int column, int row, Cell cell);
@@ -61,6 +62,7 @@ class TerminalPlatform final : public Platform {
   std::vector<InputEvent> batch_;
   std::vector<KeyStroke> decoded_;
   bool break_requested_ = false;
+  std::uint16_t hangup_checked_at_ = 0;
 
   TextScreen shown_{};    // what the terminal shows
   TextScreen wanted_{};   // the last frame handed over
