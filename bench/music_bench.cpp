@@ -48,11 +48,12 @@ void report_callback_cost(const char* how, const music::PlaybackFigures& figures
                           double wall_seconds) {
   const double audio = seconds_of_audio(figures);
   const double cpu_us = figures.callback_cpu_ns / 1e3;
-  std::printf("  %-28s %7.1f s of audio in %5.2f s: %7.1f us CPU per audio second (%.3f%% of a "
-              "core at real time), %.1f us per %d-frame buffer\n",
-              how, audio, wall_seconds, cpu_us / audio, cpu_us / audio / 1e4,
-              cpu_us / (figures.frames / double(XmpSdlPlayer::kFramesPerBuffer)),
-              XmpSdlPlayer::kFramesPerBuffer);
+  std::printf(
+      "  %-28s %7.1f s of audio in %5.2f s: %7.1f us CPU per audio second (%.3f%% of a "
+      "core at real time), %.1f us per %d-frame buffer\n",
+      how, audio, wall_seconds, cpu_us / audio, cpu_us / audio / 1e4,
+      cpu_us / (figures.frames / double(XmpSdlPlayer::kFramesPerBuffer)),
+      XmpSdlPlayer::kFramesPerBuffer);
 }
 
 music::PlaybackFigures play_for(double audio_seconds, double& wall_seconds) {
@@ -124,8 +125,8 @@ int main(int argc, char** argv) {
            std::chrono::steady_clock::now() - start < 2s) {
       std::this_thread::sleep_for(100us);
     }
-    const std::int64_t start_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                      start.time_since_epoch()).count();
+    const std::int64_t start_ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
     const std::int64_t audible = player.figures().first_audible_ns;
     if (audible == 0) {
       std::printf("  run %d: nothing audible within 2 s\n", i + 1);

@@ -36,12 +36,11 @@ void strip_volume_slides(std::span<std::uint8_t> image) {
        note += 4) {
     std::uint8_t& effect_byte = image[note + 2];  // high nibble: instrument bits; low: effect
     std::uint8_t& parameter = image[note + 3];
-    switch (effect_byte & 0x0F) {
-      case 0x5: effect_byte = (effect_byte & 0xF0) | 0x3; parameter = 0; break;
-      case 0x6: effect_byte = (effect_byte & 0xF0) | 0x4; parameter = 0; break;
-      case 0xA: effect_byte = effect_byte & 0xF0; parameter = 0; break;
-      default: break;
-    }
+    const int effect = effect_byte & 0x0F;
+    if (effect != 0x5 && effect != 0x6 && effect != 0xA) continue;
+    const int kept = effect == 0x5 ? 0x3 : effect == 0x6 ? 0x4 : 0x0;
+    effect_byte = static_cast<std::uint8_t>((effect_byte & 0xF0) | kept);
+    parameter = 0;
   }
 }
 

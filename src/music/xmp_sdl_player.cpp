@@ -174,13 +174,14 @@ void XmpSdlPlayer::play_module(std::uint16_t& result, std::uint8_t device,
   }
   playing->loaded = true;
   image = {};
-  xmp_set_player(playing->context, XMP_PLAYER_MODE, XMP_MODE_PROTRACKER);
   const int rate = std::clamp(int{sample_rate}, XMP_MIN_SRATE, XMP_MAX_SRATE);
   if (xmp_start_player(playing->context, rate, 0) != 0) {
     result = kNoMemory;
     return;
   }
   playing->started = true;
+  // The player's personality can only be chosen once it plays; nothing is rendered yet.
+  xmp_set_player(playing->context, XMP_PLAYER_MODE, XMP_MODE_PROTRACKER);
   playing->loops = end_mode == kLoopForever ? 0 : 1;
 
   // Loading sets every channel to the general level; the callback applies it first thing.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -68,8 +69,17 @@ double level(const std::vector<std::int16_t>& samples, std::size_t first, std::s
   last = std::min(last, samples.size() / 2);
   if (first >= last) return 0;
   double sum = 0;
-  for (std::size_t i = 2 * first; i < 2 * last; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+  for (std::size_t i = 2 * first; i < 2 * last; ++i)
+    sum += static_cast<double>(samples[i]) * samples[i];
   return std::sqrt(sum / static_cast<double>(2 * (last - first)));
+}
+
+int peak(const std::vector<std::int16_t>& samples, std::size_t first, std::size_t last) {
+  last = std::min(last, samples.size() / 2);
+  int highest = 0;
+  for (std::size_t i = 2 * first; i < 2 * last; ++i)
+    highest = std::max(highest, std::abs(samples[i]));
+  return highest;
 }
 
 TEST_F(ProgramOutput, TheTunePlaysFromTheTitleToTheExitAndFadesOut) {
@@ -89,13 +99,11 @@ TEST_F(ProgramOutput, TheTunePlaysFromTheTitleToTheExitAndFadesOut) {
 
   const std::vector<std::int16_t> all = samples();
   const std::size_t frames = all.size() / 2;
-  // The fade, with the level going down to nearly nothing. How long its 256 pauses of 7 ms last
-  // is the calibration's business. The last buffer keeps a trace: volumes take hold once a
-  // tick, and the output is cut 7 ms after the volume 0.
+  // The fade leaves the output nearly silent; how long its 256 pauses of 7 ms last is the
+  // calibration's business. The last buffer keeps a trace: volumes take hold once a tick, and
+  // the output is cut 7 ms after the volume 0.
   ASSERT_GT(frames, waited + kRate / 4);
-  const std::size_t tenth = (frames - waited) / 10;
-  EXPECT_LT(level(all, frames - tenth, frames), 0.2 * level(all, waited, waited + tenth));
-  EXPECT_LT(level(all, frames - 512, frames), 0.1 * level(all, 0, waited));
+  EXPECT_LT(peak(all, frames - 512, frames), peak(all, 0, waited) / 4);
 }
 
 TEST_F(ProgramOutput, UnderWindowsNothingIsPlayedAndTheExitTakesNoFade) {

@@ -1,4 +1,6 @@
 // The music's calls to the player on every path of a run, the Windows test and its warning.
+#include "music/music.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,11 +8,10 @@
 
 #include "console/console.h"
 #include "console/program_exit.h"
-#include "music/music.h"
 #include "reader/driver.h"
 #include "support/recording_player.h"
-#include "support/scripted_platform.h"
 #include "support/screen_dump.h"
+#include "support/scripted_platform.h"
 
 namespace {
 
@@ -126,8 +127,8 @@ TEST(MusicStart, WindowsIsTheVariableWhenSetElseTheEnhancedModeCheck) {
       {{}, 0x03, true, 1},
   };
   for (const WindowsCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.environment.empty() ? "unset" : c.environment[0])
-                                    << " AL=" << int{c.al});
+    SCOPED_TRACE(testing::Message()
+                 << (c.environment.empty() ? "unset" : c.environment[0]) << " AL=" << int{c.al});
     ReaderRun run(c.environment);
     run.multiplex.al = c.al;
     run.console.set_loops_per_ms(10);

@@ -8,8 +8,8 @@ void RecordingPlayer::note(std::string text) {
 
 void RecordingPlayer::set_channel_volumes(std::uint8_t v1, std::uint8_t v2, std::uint8_t v3,
                                           std::uint8_t v4) {
-  note("volumes " + std::to_string(v1) + " " + std::to_string(v2) + " " + std::to_string(v3) +
-       " " + std::to_string(v4));
+  note("volumes " + std::to_string(v1) + " " + std::to_string(v2) + " " + std::to_string(v3) + " " +
+       std::to_string(v4));
 }
 
 void RecordingPlayer::play_module(std::uint16_t& result, std::uint8_t device,
