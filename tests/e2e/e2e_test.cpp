@@ -1,52 +1,139 @@
-// The reader as a person uses it, in a real terminal (tmux), screen checked cell by cell.
+// The reader as a person uses it, in a real terminal (tmux), screens checked cell by cell.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
+#include <thread>
 
-#include "e2e/tmux_terminal.h"
+#include "e2e/e2e_support.h"
 #include "support/screen_dump.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::row_text;
-
-std::string program_folder() {
-  const std::string binary = TALVIK_BINARY;
-  return binary.substr(0, binary.rfind('/'));
-}
-
-e2e::Options reader_options() {
-  e2e::Options options;
-  options.program = TALVIK_BINARY;
-  options.folder = program_folder();
-  options.env = {"SDL_AUDIODRIVER=dummy"};
-  return options;
-}
+using e2e::expect_screen;
+using e2e::TmuxTerminal;
+using testing_support::cells_text;
 
 TEST(EndToEnd, CaptureParsesColoursAndGlyphs) {
-  const console::TextScreen screen =
-      e2e::parse_capture("\x1b[31m\x1b[46mR\x1b[91m\xe2\x96\x91\x1b[38;5;12m\x1b[48;5;4mB\x1b[5m\x1b[33m\x1b[40mz\n"
-                         "\x1b[0mx");
-  EXPECT_EQ(screen.at(1, 1), (console::Cell{'R', 0x34}));     // red on cyan
-  EXPECT_EQ(screen.at(2, 1), (console::Cell{0xB0, 0x3C}));    // light red
-  EXPECT_EQ(screen.at(3, 1), (console::Cell{'B', 0x19}));     // light blue on blue
-  EXPECT_EQ(screen.at(4, 1), (console::Cell{'z', 0x86}));     // blinking brown on black
+  const console::TextScreen screen = e2e::parse_capture(
+      "\x1b[31m\x1b[46mR\x1b[91m\xe2\x96\x91\x1b[38;5;12m\x1b[48;5;4mB\x1b[5m\x1b[33m\x1b[40mz\n"
+      "\x1b[0mx");
+  EXPECT_EQ(screen.at(1, 1), (console::Cell{'R', 0x34}));   // red on cyan
+  EXPECT_EQ(screen.at(2, 1), (console::Cell{0xB0, 0x3C}));  // light red
+  EXPECT_EQ(screen.at(3, 1), (console::Cell{'B', 0x19}));   // light blue on blue
+  EXPECT_EQ(screen.at(4, 1), (console::Cell{'z', 0x86}));   // blinking brown on black
   EXPECT_EQ(screen.at(1, 2), (console::Cell{'x', 0x07}));
 }
 
-TEST(EndToEnd, TitleScreenThenEscEndsWithStatus0) {
-  e2e::TmuxTerminal terminal(reader_options());
-  ASSERT_TRUE(terminal.wait_for_text("Updated:03/20/97", 10s)) << terminal.capture_text();
-  const console::TextScreen title = terminal.capture();
-  EXPECT_EQ(row_text(title, 9).substr(0, 30), "Version 2.05  Updated:03/20/97");
+// Title, Enter, 3, 2, Enter, Esc, E: the run of the program's description, every screen checked.
+TEST(EndToEnd, TypicalRun) {
+  TmuxTerminal terminal(e2e::reader_options());
+  expect_screen(terminal, "e2e_title", "Updated:03/20/97", true);
   terminal.send_keys({"Enter"});
-  std::this_thread::sleep_for(200ms);
+  expect_screen(terminal, "menu_main", "Main Menu");
+  terminal.send_keys({"3"});
+  expect_screen(terminal, "menu_section_3", "Select Subsection");
+  terminal.send_keys({"2"});
+  expect_screen(terminal, "e2e_entry_3_2", "3.2 Sega Master System", true);
+  terminal.send_keys({"Enter"});
+  expect_screen(terminal, "e2e_section_3_item_2", "Select Subsection");
   terminal.send_keys({"Escape"});
-  const auto status = terminal.wait_exit(10s);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(*status, 0);
+  ASSERT_TRUE(terminal.wait_for([](const console::TextScreen& s) {
+    return cells_text(s, 13, 5, 10) != "═════";  // the section box is gone
+  }, 5s));
+  expect_screen(terminal, "e2e_main_item_3", "Main Menu");
+  terminal.send_keys({"E"});
+  const auto ending = terminal.wait_exit(10s);
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->status, 0);
+  e2e::expect_terminal_restored(terminal);
+}
+
+TEST(EndToEnd, TheClockRunsFromAFixedStartTime) {
+  TmuxTerminal terminal(e2e::reader_options("@1997-03-20 21:05:07"));
+  ASSERT_TRUE(terminal.wait_for_text("Updated:", 15s));
+  terminal.send_keys({"Enter"});
+  ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s));
+  const std::string first = cells_text(terminal.capture(), 2, 70, 78);
+  EXPECT_EQ(cells_text(terminal.capture(), 2, 3, 12), "03-20-1997");
+  EXPECT_TRUE(first.rfind(" 9:05:0", 0) == 0 && first.back() == 'p') << first;
+  std::this_thread::sleep_for(2200ms);
+  const std::string later = cells_text(terminal.capture(), 2, 70, 78);
+  EXPECT_GE(later.at(7) - first.at(7), 2) << first << " then " << later;
+}
+
+TEST(EndToEnd, OnePageOfEverySection) {
+  TmuxTerminal terminal(e2e::reader_options());
+  ASSERT_TRUE(terminal.wait_for_text("Updated:", 15s));
+  terminal.send_keys({"Enter"});
+  const char* headings[] = {"1.1 What is an emulator?", "2.1 What is a console copier?",
+                            "3.1 NES Roms", "4.1 PlayStation", "5.1 What is", "6.1 List of",
+                            "7.1 List of Lamers", "8.1 Thanx to...."};
+  for (int s = 1; s <= 8; ++s) {
+    ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s));
+    terminal.send_keys({std::to_string(s)});
+    ASSERT_TRUE(terminal.wait_for_text("Select Subsection", 10s));
+    terminal.send_keys({"1"});
+    expect_screen(terminal, "e2e_page_" + std::to_string(s) + "_1", headings[s - 1], true);
+    terminal.send_keys({"Enter"});
+    if (s == 7 || s == 8) {  // 7.1 and the credits have a second page
+      expect_screen(terminal, "e2e_page_" + std::to_string(s) + "_1_second", "03/20/97", true);
+      terminal.send_keys({"Enter"});
+    }
+    ASSERT_TRUE(terminal.wait_for([](const console::TextScreen& screen) {
+      return cells_text(screen, 24, 35, 43).find("Enter") == std::string::npos;
+    }, 5s)) << terminal.capture_text();
+    terminal.send_keys({"Escape"});
+    // An Esc followed at once by another key reads as an Alt chord: wait for the box to go.
+    ASSERT_TRUE(terminal.wait_for([s](const console::TextScreen& screen) {
+      return screen.at(5, s + 7).character != 0xD5;
+    }, 5s));
+  }
+}
+
+TEST(EndToEnd, ArtPageAtItsPrompt) {
+  TmuxTerminal terminal(e2e::reader_options());
+  ASSERT_TRUE(terminal.wait_for_text("Updated:", 15s));
+  terminal.send_keys({"Enter", "8", "2"});
+  ASSERT_TRUE(terminal.wait_for_text("8.2 Kewl Ascii Art", 5s));
+  // 163 paced lines of 50 ms: the picture rises for about eight seconds before the prompt.
+  ASSERT_TRUE(terminal.wait_for([](const console::TextScreen& screen) {
+    return cells_text(screen, 24, 35, 43).find("Enter") != std::string::npos;
+  }, 30s));
+  expect_screen(terminal, "e2e_art_prompt", "Enter", true);
+  terminal.send_keys({"Enter"});
+  expect_screen(terminal, "e2e_section_8_item_2", "Select Subsection");
+}
+
+TEST(EndToEnd, CtrlCAtAMenuAndDuringTheArtPageEndsWith255) {
+  for (bool during_art : {false, true}) {
+    TmuxTerminal terminal(e2e::reader_options());
+    ASSERT_TRUE(terminal.wait_for_text("Updated:", 15s));
+    terminal.send_keys({"Enter"});
+    ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s));
+    if (during_art) {
+      terminal.send_keys({"8", "2"});
+      ASSERT_TRUE(terminal.wait_for_text("8.2 Kewl Ascii Art", 5s));
+      std::this_thread::sleep_for(1s);
+    }
+    terminal.send_keys({"C-c"});
+    const auto ending = terminal.wait_exit(5s);
+    ASSERT_TRUE(ending.has_value()) << (during_art ? "art page" : "menu");
+    EXPECT_EQ(ending->status, 255);
+    e2e::expect_terminal_restored(terminal);
+  }
+}
+
+TEST(EndToEnd, EscAtTheMainMenuEndsWith0) {
+  TmuxTerminal terminal(e2e::reader_options());
+  ASSERT_TRUE(terminal.wait_for_text("Updated:", 15s));
+  terminal.send_keys({"Enter"});
+  ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s));
+  terminal.send_keys({"Escape"});
+  const auto ending = terminal.wait_exit(10s);
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->status, 0) << "signal " << ending->signal << terminal.capture_text();
+  e2e::expect_terminal_restored(terminal);
 }
 
 }  // namespace

@@ -58,11 +58,17 @@ TmuxTerminal::TmuxTerminal(const Options& options) {
                             "set -g remain-on-exit on\n"
                             "set -g default-terminal tmux-256color\n"
                             "set -g history-limit 0\n";
+  // tmux does not always keep the status of a pane's process, so a shell around the program
+  // writes it down; bash waits for the program even when Ctrl-C reaches them both. The shell
+  // then stays, so the pane keeps the modes the program left (a dead pane resets them).
+  status_file_ = "/tmp/" + socket_ + ".status";
+  std::remove(status_file_.c_str());
+  const std::string inner =
+      quote(options.program) + "; echo $? > " + quote(status_file_) + "; exec sleep 600";
   std::string command = "cd " + quote(options.folder) + " && exec env LANG=" + options.locale +
                         " LC_ALL=" + options.locale;
   for (const std::string& entry : options.env) command += " " + quote(entry);
-  if (!options.wrapper.empty()) command += " " + options.wrapper;
-  command += " " + quote(options.program);
+  command += " bash -c " + quote(inner);
   tmux("-f " + quote(config_) + " new-session -d -s e2e -x " + std::to_string(options.columns) +
        " -y " + std::to_string(options.rows) + " " + quote(command));
 }
@@ -70,6 +76,7 @@ TmuxTerminal::TmuxTerminal(const Options& options) {
 TmuxTerminal::~TmuxTerminal() {
   tmux("kill-server 2>/dev/null");
   std::remove(config_.c_str());
+  std::remove(status_file_.c_str());
 }
 
 std::string TmuxTerminal::tmux(const std::string& arguments) {
@@ -119,14 +126,15 @@ bool TmuxTerminal::wait_for_text(const std::string& needle, std::chrono::millise
 }
 
 std::optional<Ending> TmuxTerminal::ending() {
-  const std::string out =
-      tmux("display-message -p -t e2e '#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}'");
-  if (out.rfind("1:", 0) != 0) return std::nullopt;
+  std::ifstream in(status_file_);
+  int code = -1;
+  if (!(in >> code)) return std::nullopt;
   Ending ending;
-  const std::size_t second = out.find(':', 2);
-  const std::string status = out.substr(2, second - 2);
-  ending.status = status.empty() ? -1 : std::atoi(status.c_str());
-  ending.signal = std::atoi(out.c_str() + second + 1);
+  if (code > 128 && code < 128 + 32) {
+    ending.signal = code - 128;
+  } else {
+    ending.status = code;
+  }
   return ending;
 }
 
@@ -147,8 +155,9 @@ std::optional<Ending> TmuxTerminal::wait_exit(std::chrono::milliseconds timeout)
   }
 }
 
-int TmuxTerminal::pane_pid() {
-  return std::atoi(tmux("display-message -p -t e2e '#{pane_pid}'").c_str());
+int TmuxTerminal::program_pid() {
+  const std::string shell = tmux("display-message -p -t e2e '#{pane_pid}'");
+  return std::atoi(run("pgrep -P " + std::to_string(std::atoi(shell.c_str()))).c_str());
 }
 
 console::TextScreen parse_capture(const std::string& captured, int rows) {

@@ -15,7 +15,6 @@ struct Options {
   std::string program;                 // absolute path
   std::string folder;                  // where it starts
   std::vector<std::string> env;        // NAME=value entries for the program
-  std::string wrapper;                 // e.g. "faketime -f '@2000-01-05 13:05:00'"
   std::string locale = "C.UTF-8";
   int columns = 80;
   int rows = 25;
@@ -23,7 +22,7 @@ struct Options {
 
 struct Ending {
   int status = -1;  // exit status, when the program exited
-  int signal = 0;   // the signal that ended it, when one did
+  int signal = 0;   // the signal that ended it, when one did (seen as status 128 + signal)
 };
 
 // A tmux server of its own (private socket), one window of the given size, no status line.
@@ -53,13 +52,14 @@ class TmuxTerminal {
   // tmux's view of the terminal modes the program left behind.
   bool alternate_screen_on();
   bool cursor_visible();
-  // Process id of the program in the pane.
-  int pane_pid();
+  // Process id of the program in the pane (0 when it has ended).
+  int program_pid();
 
  private:
   std::string tmux(const std::string& arguments);
   std::string socket_;
   std::string config_;
+  std::string status_file_;
 };
 
 // Reads tmux's "capture-pane -e" output into cells; exposed for its own test.

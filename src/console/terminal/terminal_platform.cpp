@@ -160,6 +160,7 @@ TerminalPlatform::TerminalPlatform() {
   }
   underline_cursor_ = terminal_string("Ss", 4);
   default_cursor_ = terminal_string("Se", -1);
+  normal_cursor_ = terminal_string("cnorm", -1);
 
   shown_.cells.fill(Cell{' ', 0x07});
   wanted_ = shown_;
@@ -184,6 +185,9 @@ TerminalPlatform::~TerminalPlatform() {
   if (!default_cursor_.empty()) putp(default_cursor_.c_str());
   curs_set(1);
   endwin();
+  // Some terminals bring back, with the main screen, the cursor as it was when the alternate
+  // screen was taken (hidden, if that came first): show it again on the main screen.
+  if (!normal_cursor_.empty()) putp(normal_cursor_.c_str());
   std::fflush(stdout);
   if (saved_stderr_ >= 0) {
     ::dup2(saved_stderr_, STDERR_FILENO);

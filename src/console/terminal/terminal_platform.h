@@ -75,6 +75,7 @@ class TerminalPlatform final : public Platform {
   int saved_stderr_ = -1;
   std::string underline_cursor_;  // the terminal's "set cursor style" for an underline, if any
   std::string default_cursor_;
+  std::string normal_cursor_;
 };
 
 }  // namespace console::terminal

@@ -1,0 +1,34 @@
+// Shared pieces of the end-to-end tests: starting the reader, comparing screens with goldens.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "e2e/tmux_terminal.h"
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// The folder of the program under test, which holds TALVIK.DAT.
+std::string program_folder();
+
+// Options for the reader under a frozen clock (faketime), with SDL's dummy audio output.
+// `clock` is a faketime specification; empty runs on the real clock.
+Options reader_options(const std::string& clock = "1997-03-20 21:05:07");
+
+// The "-=Enter=-" prompt animates; its nine cells on row 24 are replaced by '#' on 0x00 so a
+// screen with a prompt compares the same whichever frame it was caught in.
+console::TextScreen without_prompt(console::TextScreen screen);
+
+// Waits until the pane shows `needle` and stops changing, then compares the screen with the
+// goldens <name>.txt and <name>.attr.txt.
+void expect_screen(TmuxTerminal& terminal, const std::string& name, const std::string& needle,
+                   bool mask_prompt = false);
+
+// The terminal is back as the program found it: main screen, cursor shown.
+void expect_terminal_restored(TmuxTerminal& terminal);
+
+}  // namespace e2e
