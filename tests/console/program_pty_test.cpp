@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 #include <thread>
 #include <unistd.h>
 
@@ -79,22 +80,33 @@ TEST(ProgramOnATerminal, TerminateAndHangUpSignalsRestoreAndEndByTheSignal) {
   }
 }
 
-TEST(ProgramOnATerminal, RefusesInputThatIsNotATerminal) {
+TEST(ProgramOnATerminal, RefusesInputOrOutputThatIsNotATerminal) {
   const std::string stem = "/tmp/talvik_" + std::to_string(::getpid());
-  const std::string command = std::string("cd '") + program_folder() + "' && " + TALVIK_BINARY +
-                              " </dev/null >" + stem + ".out 2>" + stem + ".err";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  std::FILE* out = std::fopen((stem + ".out").c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  EXPECT_EQ(std::fgetc(out), EOF) << "wrote to standard output";
-  std::fclose(out);
-  std::FILE* err = std::fopen((stem + ".err").c_str(), "r");
-  char line[200] = {};
-  ASSERT_NE(std::fgets(line, sizeof line, err), nullptr);
-  std::fclose(err);
-  EXPECT_NE(std::string(line).find("must be a terminal"), std::string::npos) << line;
+  const std::string redirections[] = {
+      "</dev/null >" + stem + ".out",                        // input from a file
+      "<" + std::string(TALVIK_BINARY) + " >" + stem + ".out",
+      "> " + stem + ".out < /dev/null",
+  };
+  const std::string piped = "echo keys | " + std::string(TALVIK_BINARY) + " >" + stem + ".out";
+  std::vector<std::string> commands;
+  for (const std::string& r : redirections) commands.push_back(TALVIK_BINARY + (" " + r));
+  commands.push_back(piped);
+  for (const std::string& command : commands) {
+    const std::string full =
+        "cd '" + program_folder() + "' && " + command + " 2>" + stem + ".err";
+    const int status = std::system(full.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << command;
+    std::FILE* out = std::fopen((stem + ".out").c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(std::fgetc(out), EOF) << command << ": wrote to standard output";
+    std::fclose(out);
+    std::FILE* err = std::fopen((stem + ".err").c_str(), "r");
+    char line[200] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, err), nullptr) << command;
+    std::fclose(err);
+    EXPECT_NE(std::string(line).find("must be a terminal"), std::string::npos) << line;
+  }
   std::remove((stem + ".out").c_str());
   std::remove((stem + ".err").c_str());
 }

@@ -38,8 +38,9 @@ void on_signal(int sig) {
   }
 }
 
-// Like the PC's keyboard buffer, at most 15 keystrokes wait; more are dropped, so a paste or a
-// flood of input cannot keep a prompt (one key a frame) busy for minutes.
+// Like the PC's keyboard buffer, at most 15 keystrokes wait, so a paste or a flood of input
+// cannot keep a prompt (one key a frame) busy for minutes. Unlike the PC, the oldest give way
+// to the newest: the key pressed last after a flood still arrives.
 constexpr std::size_t kMaxQueuedKeys = 15;
 constexpr int kWaitSliceMs = 50;
 
@@ -217,7 +218,8 @@ void TerminalPlatform::read_input() {
   decoded_.clear();
   decoder_.decode(batch_, decoded_);
   for (const KeyStroke& key : decoded_) {
-    if (keys_.size() < kMaxQueuedKeys) keys_.push_back(key);
+    keys_.push_back(key);
+    if (keys_.size() > kMaxQueuedKeys) keys_.pop_front();
   }
   if (decoder_.take_resize()) handle_resize();
 }
@@ -236,17 +238,15 @@ void TerminalPlatform::check_hangup() {
 
 bool TerminalPlatform::keystroke_waiting() {
   check_signals();
-  if (keys_.empty()) {
-    read_input();
-    if (keys_.empty()) check_hangup();
-  }
+  read_input();
+  if (keys_.empty()) check_hangup();
   return !keys_.empty();
 }
 
 KeyStroke TerminalPlatform::wait_keystroke() {
   for (;;) {
     check_signals();
-    if (keys_.empty()) read_input();
+    read_input();
     if (!keys_.empty()) {
       const KeyStroke key = keys_.front();
       keys_.pop_front();

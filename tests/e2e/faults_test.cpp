@@ -1,0 +1,216 @@
+// Fault paths of the real program in a real terminal: signals, hang-up, resizing, floods of
+// garbage input, and bad music files.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "e2e/e2e_support.h"
+#include "support/screen_dump.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::expect_screen;
+using e2e::TmuxTerminal;
+using testing_support::cells_text;
+
+void to_main_menu(TmuxTerminal& terminal) {
+  ASSERT_TRUE(terminal.wait_for_text("Updated:", 15s)) << terminal.capture_text();
+  terminal.send_keys({"Enter"});
+  ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s)) << terminal.capture_text();
+}
+
+void start_art_page(TmuxTerminal& terminal) {
+  terminal.send_keys({"8"});
+  ASSERT_TRUE(terminal.wait_for_text("Select Subsection", 5s));
+  terminal.send_keys({"2"});
+  ASSERT_TRUE(terminal.wait_for_text("8.2 Kewl Ascii Art", 5s));
+}
+
+bool alive(int pid) { return pid > 0 && ::kill(pid, 0) == 0; }
+
+TEST(Faults, TerminateAndHangUpAtAMenuAndDuringAPause) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    for (bool during_pause : {false, true}) {
+      TmuxTerminal terminal(e2e::reader_options(""));
+      to_main_menu(terminal);
+      if (during_pause) start_art_page(terminal);  // 50 ms pauses between its lines
+      const int pid = terminal.program_pid();
+      ASSERT_GT(pid, 0);
+      const auto sent = std::chrono::steady_clock::now();
+      ::kill(pid, sig);
+      const auto ending = terminal.wait_exit(5s);
+      const auto took = std::chrono::steady_clock::now() - sent;
+      ASSERT_TRUE(ending.has_value()) << sig << (during_pause ? " in a pause" : " at a menu");
+      EXPECT_EQ(ending->signal, sig);
+      EXPECT_LT(took, 1s);
+      e2e::expect_terminal_restored(terminal);
+    }
+  }
+}
+
+TEST(Faults, LeavesWhenItsTerminalGoesAwayWithoutASignal) {
+  // The shell around the program leads the terminal's session, so closing the terminal sends
+  // SIGHUP to the shell only; the program must notice the hang-up itself.
+  int pid = 0;
+  {
+    TmuxTerminal terminal(e2e::reader_options(""));
+    to_main_menu(terminal);
+    pid = terminal.program_pid();
+    ASSERT_GT(pid, 0);
+  }
+  const auto end = std::chrono::steady_clock::now() + 2s;
+  while (alive(pid) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(alive(pid)) << "still running with no terminal";
+  if (alive(pid)) ::kill(pid, SIGKILL);
+}
+
+TEST(Faults, ResizedSmallerAtAMenuShowsANoticeThenTheSameScreen) {
+  TmuxTerminal terminal(e2e::reader_options());
+  to_main_menu(terminal);
+  expect_screen(terminal, "menu_main", "Main Menu");
+  terminal.resize(60, 20);
+  EXPECT_TRUE(terminal.wait_for_text("TALVIK needs a terminal of 80x25; this one is 60x20.", 5s))
+      << terminal.capture_text();
+  terminal.resize(80, 25);
+  expect_screen(terminal, "menu_main", "Main Menu");
+  terminal.send_keys({"3"});  // and it still answers
+  expect_screen(terminal, "menu_section_3", "Select Subsection");
+}
+
+TEST(Faults, ResizedDuringTheArtPageComesBackToTheSamePrompt) {
+  TmuxTerminal terminal(e2e::reader_options());
+  to_main_menu(terminal);
+  start_art_page(terminal);
+  terminal.resize(70, 20);
+  EXPECT_TRUE(terminal.wait_for_text("this one is 70x20.", 5s));
+  std::this_thread::sleep_for(500ms);
+  terminal.resize(80, 25);
+  ASSERT_TRUE(terminal.wait_for([](const console::TextScreen& screen) {
+    return cells_text(screen, 24, 35, 43).find("Enter") != std::string::npos;
+  }, 30s));
+  expect_screen(terminal, "e2e_art_prompt", "Enter", true);
+}
+
+// Input that means nothing to the reader: broken UTF-8, unknown and private sequences, mouse
+// reports, terminal strings, Alt chords, and a long paste of keys that no menu knows.
+std::string garbage() {
+  std::string bytes;
+  unsigned seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
+  for (int i = 0; i < 400; ++i) {
+    switch (next() % 8) {
+      case 0: bytes += static_cast<char>(0x80 + next() % 0x40); break;  // stray continuation
+      case 1: bytes += "\xc3"; bytes += static_cast<char>('A' + next() % 20); break;
+      case 2: bytes += "\x1b[" + std::to_string(next() % 99 + 30) + "~"; break;
+      case 3: bytes += "\x1b[<0;" + std::to_string(next() % 80) + ";5M"; break;
+      case 4: bytes += "\x1b[M"; bytes += static_cast<char>(32 + next() % 3);
+              bytes += "!!"; break;
+      case 5: bytes += "\x1b]2;flood\x07"; break;
+      case 6: bytes += "\x1b[?" + std::to_string(next() % 2000) + "h"; break;
+      default: bytes += "\xff\xfe"; break;
+    }
+  }
+  return bytes;
+}
+
+std::vector<std::string> as_hex(const std::string& bytes) {
+  std::vector<std::string> out = {"-H"};
+  char hex[3];
+  for (unsigned char ch : bytes) {
+    std::snprintf(hex, sizeof hex, "%02x", ch);
+    out.push_back(hex);
+  }
+  return out;
+}
+
+TEST(Faults, AFloodOfGarbageAtAMenuLeavesItIntactAndAnswering) {
+  TmuxTerminal terminal(e2e::reader_options());
+  to_main_menu(terminal);
+  const std::string flood = garbage();
+  for (std::size_t at = 0; at < flood.size(); at += 500) {
+    terminal.send_keys(as_hex(flood.substr(at, 500)));
+  }
+  terminal.send_literal(std::string(5000, 'x') + std::string(2000, 'q') + "z90 ");
+  expect_screen(terminal, "menu_main", "Main Menu");
+  terminal.send_keys({"3"});
+  expect_screen(terminal, "menu_section_3", "Select Subsection");
+  terminal.send_keys({"Escape"});
+  ASSERT_TRUE(terminal.wait_for([](const console::TextScreen& s) {
+    return s.at(5, 10).character != 0xD5;
+  }, 5s));
+  terminal.send_keys({"E"});
+  const auto ending = terminal.wait_exit(10s);
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->status, 0);
+}
+
+TEST(Faults, AFloodOfGarbageAtAPromptIsDrainedAndEnterStillCloses) {
+  TmuxTerminal terminal(e2e::reader_options());
+  to_main_menu(terminal);
+  terminal.send_keys({"1", "1"});
+  expect_screen(terminal, "e2e_page_1_1", "1.1 What is an emulator?", true);
+  terminal.send_keys(as_hex(garbage().substr(0, 800)));
+  terminal.send_literal(std::string(3000, 'x'));
+  expect_screen(terminal, "e2e_page_1_1", "1.1 What is an emulator?", true);
+  terminal.send_keys({"Enter"});
+  // At most 15 keys wait, read one per 100 ms frame: Enter gets through in a few seconds.
+  EXPECT_TRUE(terminal.wait_for([](const console::TextScreen& screen) {
+    return cells_text(screen, 24, 35, 43).find("Enter") == std::string::npos;
+  }, 8s)) << terminal.capture_text();
+}
+
+// A folder holding the program's tune in some bad state.
+class BadModuleFolder {
+ public:
+  explicit BadModuleFolder(const std::string& kind) {
+    path_ = std::filesystem::temp_directory_path() /
+            ("talvik-bad-" + kind + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(path_);
+    const auto file = path_ / "TALVIK.DAT";
+    const auto good = std::filesystem::path(e2e::program_folder()) / "TALVIK.DAT";
+    if (kind == "empty") {
+      std::ofstream(file).flush();
+    } else if (kind == "garbage") {
+      std::ofstream(file) << std::string(5000, '\x5a');
+    } else if (kind == "truncated") {
+      std::ifstream in(good, std::ios::binary);
+      std::string head(1500, '\0');
+      in.read(head.data(), static_cast<std::streamsize>(head.size()));
+      std::ofstream(file, std::ios::binary) << head;
+    } else if (kind == "folder") {
+      std::filesystem::create_directory(file);
+    }  // "missing": no file at all
+  }
+  ~BadModuleFolder() { std::filesystem::remove_all(path_); }
+  std::string path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(Faults, BadMusicFilesPlayNothingAndSayNothing) {
+  for (const char* kind : {"missing", "empty", "garbage", "truncated", "folder"}) {
+    BadModuleFolder folder(kind);
+    e2e::Options options = e2e::reader_options();
+    options.folder = folder.path();
+    TmuxTerminal terminal(options);
+    expect_screen(terminal, "e2e_title", "Updated:03/20/97", true);
+    terminal.send_keys({"Enter"});
+    ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s)) << kind;
+    terminal.send_keys({"Escape"});
+    const auto ending = terminal.wait_exit(10s);
+    ASSERT_TRUE(ending.has_value()) << kind;
+    EXPECT_EQ(ending->status, 0) << kind;
+    EXPECT_EQ(terminal.capture_text().find_first_not_of(" \n"), std::string::npos)
+        << kind << ": something was written:\n" << terminal.capture_text();
+  }
+}
+
+}  // namespace
