@@ -19,6 +19,7 @@ target_compile_definitions(music_player_tests PRIVATE
 talvik_test(music_program_tests
   SOURCES music/music_program_test.cpp support/pty_session.cpp
   LIBS util
+  LABELS terminal
 )
 target_compile_definitions(music_program_tests PRIVATE TALVIK_BINARY="$<TARGET_FILE:talvik>")
 add_dependencies(music_program_tests talvik)
