@@ -1,7 +1,6 @@
 #include "music/xmp_sdl_player.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xmp.h>
@@ -13,9 +12,11 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "music/mod_image.h"
+#include "music/module_file.h"
 
 namespace music {
 namespace {
@@ -45,8 +46,9 @@ void log_to_stderr(void*, int, SDL_LogPriority, const char* message) {
 enum class ReadOutcome { kRead, kUnusable, kTooLarge };
 
 // The whole file, or why not. Opened without blocking, so that a FIFO cannot hang the start.
-ReadOutcome read_whole_file(const std::string& name, std::vector<std::uint8_t>& bytes) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+ReadOutcome read_whole_file(const std::string& name, const std::vector<std::string>& folders,
+                            std::vector<std::uint8_t>& bytes) {
+  const int fd = open_module_file(name, folders);
   if (fd < 0) return ReadOutcome::kUnusable;
   ReadOutcome outcome = ReadOutcome::kUnusable;
   struct stat info {};
@@ -93,7 +95,10 @@ struct XmpSdlPlayer::Playing {
   }
 };
 
-XmpSdlPlayer::XmpSdlPlayer() { present_[kSilentOutput] = true; }
+XmpSdlPlayer::XmpSdlPlayer(std::vector<std::string> module_folders)
+    : module_folders_(std::move(module_folders)) {
+  present_[kSilentOutput] = true;
+}
 
 XmpSdlPlayer::~XmpSdlPlayer() {
   stop_module();
@@ -145,7 +150,7 @@ void XmpSdlPlayer::play_module(std::uint16_t& result, std::uint8_t device,
   std::unique_ptr<Playing> playing;
   try {
     const std::string name(file_name.substr(0, std::min(file_name.size(), kMaxFileName)));
-    switch (read_whole_file(name, image)) {
+    switch (read_whole_file(name, module_folders_, image)) {
       case ReadOutcome::kRead: break;
       case ReadOutcome::kUnusable: result = kFileUnusable; return;
       case ReadOutcome::kTooLarge: result = kNoMemory; return;

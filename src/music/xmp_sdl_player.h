@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "music/module_player.h"
 
@@ -41,7 +42,9 @@ class XmpSdlPlayer final : public ModulePlayer {
   // Larger files cannot be a 4-channel module; they are refused as memory the player won't take.
   static constexpr std::size_t kMaxModuleBytes = 8u << 20;
 
-  XmpSdlPlayer();
+  // A relative module name not found in the current folder is looked for in each of
+  // `module_folders` in turn (see module_file.h).
+  explicit XmpSdlPlayer(std::vector<std::string> module_folders = {});
   // Stops the module and gives the audio subsystem back: every way out of the program ends here.
   ~XmpSdlPlayer() override;
   XmpSdlPlayer(const XmpSdlPlayer&) = delete;
@@ -65,6 +68,7 @@ class XmpSdlPlayer final : public ModulePlayer {
   static void audio_callback(void* playing, std::uint8_t* stream, int length);
   bool open_output(Playing& playing, int position, int sample_rate);
 
+  std::vector<std::string> module_folders_;
   bool audio_ready_ = false;
   std::array<bool, kOutputCount> present_{};
   std::array<std::string, kOutputCount> names_{};

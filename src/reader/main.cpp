@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/program_exit.h"
 #include "console/terminal/terminal_platform.h"
+#include "music/module_file.h"
 #include "music/music.h"
 #include "music/xmp_sdl_player.h"
 #include "reader/driver.h"
@@ -19,7 +20,7 @@ int main() {
     console::Console console(platform);
     // Declared after the platform, so it is destroyed first: the tune stops on every way out
     // while stderr still goes to the terminal's log.
-    music::XmpSdlPlayer player;
+    music::XmpSdlPlayer player(music::installed_module_folders());
     music::NoMultiplexInterrupt multiplex;
     music::Music music(console, player, multiplex);
     reader::Program program(console, music);

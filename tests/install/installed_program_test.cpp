@@ -1,0 +1,148 @@
+// The program installed with cmake --install into a fresh prefix, then moved and run from there.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/pty_session.h"
+
+#if !defined(TALVIK_BUILD_DIR) || !defined(TALVIK_CMAKE) || !defined(TALVIK_TUNE) || \
+    !defined(TALVIK_MANUAL)
+#error "TALVIK_BUILD_DIR, TALVIK_CMAKE, TALVIK_TUNE and TALVIK_MANUAL must be defined"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::PtySession;
+
+constexpr std::size_t kRate = 10000;
+
+std::string read_all(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs `argv` with its output in `log`; returns the wait status.
+int run(const std::vector<std::string>& argv, const fs::path& log) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, STDOUT_FILENO);
+    ::dup2(fd, STDERR_FILENO);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = -1;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+// Root mean square of the 16-bit samples in `bytes`.
+double level(const std::string& bytes) {
+  const std::size_t count = bytes.size() / 2;
+  if (count == 0) return 0;
+  double sum = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::int16_t sample;
+    std::memcpy(&sample, bytes.data() + 2 * i, 2);
+    sum += static_cast<double>(sample) * sample;
+  }
+  return std::sqrt(sum / static_cast<double>(count));
+}
+
+// A prefix installed from the build tree, then moved to another name, so that nothing the build
+// knew about the prefix can be what the program relies on.
+class InstalledProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "talvik-install-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    const fs::path log = root_ / "install.log";
+    const int status =
+        run({TALVIK_CMAKE, "--install", TALVIK_BUILD_DIR, "--prefix", (root_ / "prefix").string()},
+            log);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_all(log);
+    fs::create_directory(root_ / "folder");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  fs::path moved() {
+    fs::rename(root_ / "prefix", root_ / "moved");
+    return root_ / "moved";
+  }
+  fs::path output_file() const { return root_ / "out.raw"; }
+  std::vector<std::string> environment() const {
+    return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + output_file().string()};
+  }
+  // Waits until the title screen is up and the tune, if it plays, has had time to be heard.
+  static void start(PtySession& session) {
+    ASSERT_TRUE(session.wait_for("Updated:", 10s)) << session.output();
+    std::this_thread::sleep_for(800ms);
+  }
+  static void end_with_ctrl_c(PtySession& session) {
+    session.type("\x03");
+    const int status = session.wait_exit(5s);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 255);
+  }
+
+  fs::path root_;
+};
+
+TEST_F(InstalledProgram, PutsTheProgramTheTuneAndTheManualInPlace) {
+  const fs::path prefix = root_ / "prefix";
+  const fs::path program = prefix / TALVIK_INSTALL_BINDIR / "talvik";
+  ASSERT_TRUE(fs::is_regular_file(program));
+  EXPECT_EQ(::access(program.c_str(), X_OK), 0);
+
+  const fs::path tune = prefix / TALVIK_INSTALL_DATADIR / "talvik/TALVIK.DAT";
+  ASSERT_TRUE(fs::is_regular_file(tune));
+  EXPECT_EQ(read_all(tune), read_all(TALVIK_TUNE));
+
+  const fs::path manual = prefix / TALVIK_INSTALL_MANDIR / "man6/talvik.6";
+  ASSERT_TRUE(fs::is_regular_file(manual));
+  EXPECT_EQ(read_all(manual), read_all(TALVIK_MANUAL));
+}
+
+TEST_F(InstalledProgram, StartedFromAnEmptyFolderItPlaysItsOwnTune) {
+  const fs::path program = moved() / TALVIK_INSTALL_BINDIR / "talvik";
+  PtySession session(program.string(), environment(), (root_ / "folder").string());
+  ASSERT_NO_FATAL_FAILURE(start(session));
+  const std::string sound = read_all(output_file());
+  EXPECT_GT(sound.size(), kRate / 2 * 4);
+  EXPECT_GT(level(sound), 500);
+  end_with_ctrl_c(session);
+}
+
+TEST_F(InstalledProgram, ATuneInTheCurrentFolderComesFirstEvenWhenItCannotPlay) {
+  const fs::path program = moved() / TALVIK_INSTALL_BINDIR / "talvik";
+  std::ofstream(root_ / "folder/TALVIK.DAT") << "not a module";
+  PtySession session(program.string(), environment(), (root_ / "folder").string());
+  ASSERT_NO_FATAL_FAILURE(start(session));
+  // The player gives up before it opens any output, so the disk driver makes no file.
+  EXPECT_FALSE(fs::exists(output_file()));
+  end_with_ctrl_c(session);
+}
+
+}  // namespace
