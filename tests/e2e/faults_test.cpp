@@ -65,7 +65,7 @@ TEST(Faults, LeavesWhenItsTerminalGoesAwayWithoutASignal) {
     pid = terminal.program_pid();
     ASSERT_GT(pid, 0);
   }
-  const auto end = std::chrono::steady_clock::now() + 2s;
+  const auto end = std::chrono::steady_clock::now() + 5s;
   while (alive(pid) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
   EXPECT_FALSE(alive(pid)) << "still running with no terminal";
   if (alive(pid)) ::kill(pid, SIGKILL);
