@@ -1,5 +1,6 @@
 // Figures of the real program on a pseudo-terminal, side by side with what a user would otherwise
 // run (less for a text, openmpt123 for the tune), all measured in one run and printed as a table.
+// Usage: reader_bench [runs of each start, 5 unless given]; it takes well under a minute.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
