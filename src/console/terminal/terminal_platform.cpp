@@ -30,6 +30,11 @@ volatile std::sig_atomic_t g_interrupts = 0;  // Ctrl-C presses not yet taken
 volatile std::sig_atomic_t g_stop_signal = 0;  // SIGTERM, SIGHUP or SIGQUIT
 volatile std::sig_atomic_t g_resized = 0;
 
+// The time-of-day tick count, advanced by the ticker thread like the PC's timer interrupt
+// advances its word in the BIOS data area: one fixed place in memory, on a cache line of its
+// own, that the delay calibration reads with a plain load.
+alignas(64) std::atomic<std::uint16_t> g_ticks{0};
+
 void on_signal(int sig) {
   switch (sig) {
     case SIGINT: g_interrupts = g_interrupts + 1; break;
@@ -175,7 +180,7 @@ TerminalPlatform::TerminalPlatform() {
       const auto due = start + duration_cast<steady_clock::duration>(
                                    duration<double>(static_cast<double>(k) * 65536.0 / 1193182.0));
       std::this_thread::sleep_until(due);
-      ticks_.fetch_add(1, std::memory_order_relaxed);
+      g_ticks.fetch_add(1, std::memory_order_relaxed);
     }
   });
 }
@@ -227,7 +232,7 @@ void TerminalPlatform::read_input() {
 void TerminalPlatform::check_hangup() {
   // A terminal that has gone away reads as "no key" for ever; without this the busy loops of
   // the menus would spin on after their terminal closed. Checked once a tick.
-  const std::uint16_t now = ticks_.load(std::memory_order_relaxed);
+  const std::uint16_t now = g_ticks.load(std::memory_order_relaxed);
   if (now == hangup_checked_at_) return;
   hangup_checked_at_ = now;
   pollfd input{STDIN_FILENO, POLLIN, 0};
@@ -259,6 +264,10 @@ KeyStroke TerminalPlatform::wait_keystroke() {
     }
   }
 }
+
+std::uint16_t TerminalPlatform::tick_count() { return g_ticks.load(std::memory_order_relaxed); }
+
+const std::atomic<std::uint16_t>* TerminalPlatform::tick_counter() { return &g_ticks; }
 
 bool TerminalPlatform::take_break_request() {
   check_signals();

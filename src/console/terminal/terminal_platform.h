@@ -35,8 +35,8 @@ class TerminalPlatform final : public Platform {
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
-  std::uint16_t tick_count() override { return ticks_.load(std::memory_order_relaxed); }
-  const std::atomic<std::uint16_t>* tick_counter() override { return &ticks_; }
+  std::uint16_t tick_count() override;
+  const std::atomic<std::uint16_t>* tick_counter() override;
   bool keystroke_waiting() override;
   KeyStroke wait_keystroke() override;
   bool take_break_request() override;
@@ -55,7 +55,6 @@ class TerminalPlatform final : public Platform {
   void draw_all();
   void show_cursor();
 
-  std::atomic<std::uint16_t> ticks_{0};
   std::jthread ticker_;
   std::deque<KeyStroke> keys_;
   KeyDecoder decoder_;
