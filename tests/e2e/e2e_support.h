@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 std::string program_folder();
 
 // Options for the reader under a frozen clock (faketime), with SDL's dummy audio output.
-// `clock` is a faketime specification; empty runs on the real clock.
+// `clock` is a libfaketime time (FAKETIME); empty runs on the real clock.
 Options reader_options(const std::string& clock = "1997-03-20 21:05:07");
 
 // The "-=Enter=-" prompt animates; its nine cells on row 24 are replaced by '#' on 0x00 so a

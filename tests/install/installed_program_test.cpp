@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/disk_audio.h"
 #include "support/pty_session.h"
 
 #if !defined(TALVIK_BUILD_DIR) || !defined(TALVIK_CMAKE) || !defined(TALVIK_TUNE) || \
@@ -52,19 +53,6 @@ int run(const std::vector<std::string>& argv, const fs::path& log) {
   int status = -1;
   ::waitpid(pid, &status, 0);
   return status;
-}
-
-// Root mean square of the 16-bit samples in `bytes`.
-double level(const std::string& bytes) {
-  const std::size_t count = bytes.size() / 2;
-  if (count == 0) return 0;
-  double sum = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::int16_t sample;
-    std::memcpy(&sample, bytes.data() + 2 * i, 2);
-    sum += static_cast<double>(sample) * sample;
-  }
-  return std::sqrt(sum / static_cast<double>(count));
 }
 
 // A prefix installed from the build tree, then moved to another name, so that nothing the build
@@ -129,9 +117,9 @@ TEST_F(InstalledProgram, StartedFromAnEmptyFolderItPlaysItsOwnTune) {
   const fs::path program = moved() / TALVIK_INSTALL_BINDIR / "talvik";
   PtySession session(program.string(), environment(), (root_ / "folder").string());
   ASSERT_NO_FATAL_FAILURE(start(session));
-  const std::string sound = read_all(output_file());
-  EXPECT_GT(sound.size(), kRate / 2 * 4);
-  EXPECT_GT(level(sound), 500);
+  const std::vector<std::int16_t> sound = testing_support::read_samples(output_file());
+  EXPECT_GT(sound.size(), kRate / 2 * 2);  // more than half a second of stereo frames
+  EXPECT_GT(testing_support::level(sound, 0, sound.size() / 2), 500);
   end_with_ctrl_c(session);
 }
 

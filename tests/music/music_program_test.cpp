@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/disk_audio.h"
 #include "support/pty_session.h"
 
 #ifndef TALVIK_BINARY
@@ -25,6 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing_support::level;
+using testing_support::peak;
 using testing_support::PtySession;
 
 constexpr std::size_t kRate = 10000;
@@ -54,33 +57,10 @@ class ProgramOutput : public testing::Test {
     return more;
   }
   // Frames written so far, 16-bit stereo.
-  std::vector<std::int16_t> samples() const {
-    std::ifstream in(output_file(), std::ios::binary);
-    std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    std::vector<std::int16_t> result(bytes.size() / 2);
-    std::memcpy(result.data(), bytes.data(), result.size() * 2);
-    return result;
-  }
+  std::vector<std::int16_t> samples() const { return testing_support::read_samples(output_file()); }
 
   fs::path dir_;
 };
-
-double level(const std::vector<std::int16_t>& samples, std::size_t first, std::size_t last) {
-  last = std::min(last, samples.size() / 2);
-  if (first >= last) return 0;
-  double sum = 0;
-  for (std::size_t i = 2 * first; i < 2 * last; ++i)
-    sum += static_cast<double>(samples[i]) * samples[i];
-  return std::sqrt(sum / static_cast<double>(2 * (last - first)));
-}
-
-int peak(const std::vector<std::int16_t>& samples, std::size_t first, std::size_t last) {
-  last = std::min(last, samples.size() / 2);
-  int highest = 0;
-  for (std::size_t i = 2 * first; i < 2 * last; ++i)
-    highest = std::max(highest, std::abs(samples[i]));
-  return highest;
-}
 
 TEST_F(ProgramOutput, TheTunePlaysFromTheTitleToTheExitAndFadesOut) {
   PtySession session(TALVIK_BINARY, environment(), program_folder());

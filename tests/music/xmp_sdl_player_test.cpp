@@ -19,6 +19,7 @@
 
 #include "console/console.h"
 #include "music/music.h"
+#include "support/disk_audio.h"
 #include "support/scripted_platform.h"
 
 #ifndef TALVIK_TUNE
@@ -26,6 +27,9 @@
 #endif
 
 namespace {
+
+using testing_support::level;
+using testing_support::peak;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -74,11 +78,7 @@ class DiskAudio : public testing::Test {
     return error ? 0 : bytes / kFrameBytes;
   }
   std::vector<std::int16_t> output() const {
-    std::ifstream in(dir_ / "out.raw", std::ios::binary);
-    std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    return samples;
+    return testing_support::read_samples(dir_ / "out.raw");
   }
 
   static void play(XmpSdlPlayer& player, std::uint16_t& result, int device = 3) {
@@ -88,24 +88,6 @@ class DiskAudio : public testing::Test {
   fs::path dir_;
   fs::path previous_dir_;
 };
-
-// Root-mean-square level of frames [first, last) of a stereo output.
-double level(const std::vector<std::int16_t>& samples, std::size_t first, std::size_t last) {
-  last = std::min(last, samples.size() / 2);
-  if (first >= last) return 0;
-  double sum = 0;
-  for (std::size_t i = 2 * first; i < 2 * last; ++i)
-    sum += static_cast<double>(samples[i]) * samples[i];
-  return std::sqrt(sum / double(2 * (last - first)));
-}
-
-int peak(const std::vector<std::int16_t>& samples, std::size_t first, std::size_t last) {
-  last = std::min(last, samples.size() / 2);
-  int highest = 0;
-  for (std::size_t i = 2 * first; i < 2 * last; ++i)
-    highest = std::max(highest, std::abs(samples[i]));
-  return highest;
-}
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
