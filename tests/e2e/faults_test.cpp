@@ -166,6 +166,21 @@ TEST(Faults, AFloodOfGarbageAtAPromptIsDrainedAndEnterStillCloses) {
   }, 8s)) << terminal.capture_text();
 }
 
+TEST(Faults, ALocaleWithoutUtf8DrawsLinesAndShadesNotGarbage) {
+  e2e::Options options = e2e::reader_options();
+  options.locale = "C";
+  TmuxTerminal terminal(options);
+  to_main_menu(terminal);
+  terminal.send_keys({"3"});
+  ASSERT_TRUE(terminal.wait_for_text("Select Subsection", 5s));
+  // Lines and shades go out as the terminal's own line drawing (tmux keeps them as its
+  // alternate-character-set letters); nothing may come out as '?' or as stray bytes.
+  const std::string text = terminal.capture_text();
+  EXPECT_EQ(text.find('?'), std::string::npos) << text;
+  for (unsigned char ch : text) ASSERT_LT(ch, 0x80) << text;
+  EXPECT_EQ(text.substr(0, 3), "lqq") << text;  // the header bar's top-left corner and line
+}
+
 // A folder holding the program's tune in some bad state.
 class BadModuleFolder {
  public:
