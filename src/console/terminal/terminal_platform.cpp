@@ -88,12 +88,7 @@ std::uint16_t TerminalPlatform::tick_count() { return host::tick_count(); }
 
 const std::atomic<std::uint16_t>* TerminalPlatform::tick_counter() { return host::tick_counter(); }
 
-std::uint64_t TerminalPlatform::monotonic_ns() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
-         static_cast<std::uint64_t>(now.tv_nsec);
-}
+std::uint64_t TerminalPlatform::monotonic_ns() { return host::monotonic_ns(); }
 
 bool TerminalPlatform::take_break_request() {
   check_signals();
