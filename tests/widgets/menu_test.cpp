@@ -9,7 +9,7 @@
 #include "console/keys.h"
 #include "support/screen_dump.h"
 #include "support/scripted_platform.h"
-#include "widgets/screen_golden.h"
+#include "support/screen_golden.h"
 
 namespace {
 
