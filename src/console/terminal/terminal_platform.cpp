@@ -14,10 +14,6 @@ namespace console::terminal {
 
 namespace {
 
-// Like the PC's keyboard buffer, at most 15 keystrokes wait, so a paste or a flood of input
-// cannot keep a prompt (one key a frame) busy for minutes. Unlike the PC, the oldest give way
-// to the newest: the key pressed last after a flood still arrives.
-constexpr std::size_t kMaxQueuedKeys = 15;
 constexpr int kWaitSliceMs = 50;
 
 }  // namespace
@@ -29,10 +25,7 @@ TerminalPlatform::TerminalPlatform() {
 
 void TerminalPlatform::check_signals() {
   if (const int sig = host::stop_signal(); sig != 0) throw ProgramExit{128 + sig, sig};
-  if (host::take_interrupts() != 0) {
-    break_requested_ = true;
-    keys_.push_back(KeyStroke{0, 0});
-  }
+  if (host::take_interrupts() != 0) keys_.push_break();
   if (host::take_resized()) handle_resize();
 }
 
@@ -41,10 +34,7 @@ void TerminalPlatform::read_input() {
   if (batch_.empty()) return;
   decoded_.clear();
   decoder_.decode(batch_, decoded_);
-  for (const KeyStroke& key : decoded_) {
-    keys_.push_back(key);
-    if (keys_.size() > kMaxQueuedKeys) keys_.pop_front();
-  }
+  for (const KeyStroke& key : decoded_) keys_.push(key);
   if (decoder_.take_resize()) handle_resize();
 }
 
@@ -63,19 +53,18 @@ void TerminalPlatform::check_hangup() {
 bool TerminalPlatform::keystroke_waiting() {
   check_signals();
   read_input();
-  if (keys_.empty()) check_hangup();
-  return !keys_.empty();
+  if (!keys_.waiting()) {
+    check_hangup();
+    return false;
+  }
+  return true;
 }
 
 KeyStroke TerminalPlatform::wait_keystroke() {
   for (;;) {
     check_signals();
     read_input();
-    if (!keys_.empty()) {
-      const KeyStroke key = keys_.front();
-      keys_.pop_front();
-      return key;
-    }
+    if (auto key = keys_.pop()) return *key;
     pollfd input{STDIN_FILENO, POLLIN, 0};
     if (::poll(&input, 1, kWaitSliceMs) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
       // The terminal has gone away: nobody is left to press a key.
@@ -92,9 +81,7 @@ std::uint64_t TerminalPlatform::monotonic_ns() { return host::monotonic_ns(); }
 
 bool TerminalPlatform::take_break_request() {
   check_signals();
-  const bool requested = break_requested_;
-  break_requested_ = false;
-  return requested;
+  return keys_.take_break_request();
 }
 
 Date TerminalPlatform::date() { return host::local_date(); }

@@ -3,9 +3,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
+#include "console/host/key_queue.h"
 #include "console/host/signals.h"
 #include "console/host/ticker.h"
 #include "console/platform.h"
@@ -50,11 +50,10 @@ class TerminalPlatform final : public Platform {
   StderrHandoff stderr_;
   CursesSession session_;
   ScreenWriter writer_{session_};
-  std::deque<KeyStroke> keys_;
+  host::KeyQueue keys_;
   KeyDecoder decoder_;
   std::vector<InputEvent> batch_;
   std::vector<KeyStroke> decoded_;
-  bool break_requested_ = false;
   std::uint16_t hangup_checked_at_ = 0;
   host::Ticker ticker_;
 };
