@@ -29,6 +29,7 @@ constexpr double kRate = 10000;
 class QuietPlatform final : public console::Platform {
  public:
   std::uint16_t tick_count() override { return 0; }
+  std::uint64_t monotonic_ns() override { return 0; }
   bool keystroke_waiting() override { return false; }
   console::KeyStroke wait_keystroke() override { return {13, 0x1C}; }
   bool take_break_request() override { return false; }

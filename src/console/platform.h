@@ -47,6 +47,9 @@ class Platform {
   // When the tick count lives in a counter advanced by another thread, its address, so the
   // counting loops can read it with a plain load; nullptr otherwise.
   virtual const std::atomic<std::uint16_t>* tick_counter() { return nullptr; }
+  // Nanoseconds on a clock that only moves forward and is not set by anyone; its origin is
+  // arbitrary, so only differences mean anything.
+  virtual std::uint64_t monotonic_ns() = 0;
 
   // Keyboard buffer: test for a keystroke without removing it; wait for and remove one.
   virtual bool keystroke_waiting() = 0;

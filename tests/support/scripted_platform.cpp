@@ -14,6 +14,13 @@ std::uint16_t ScriptedPlatform::tick_count() {
   return static_cast<std::uint16_t>(++tick_reads_ / static_cast<std::uint64_t>(reads_per_tick));
 }
 
+std::uint64_t ScriptedPlatform::monotonic_ns() {
+  ++clock_reads;
+  if (clock_function) return clock_function();
+  clock_ns += ns_per_clock_read;
+  return clock_ns;
+}
+
 bool ScriptedPlatform::keystroke_waiting() {
   if (keys.empty() && on_idle) on_idle(*this);
   if (!keys.empty()) {

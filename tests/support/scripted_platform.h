@@ -16,6 +16,12 @@ class ScriptedPlatform : public console::Platform {
   // for a tick edge always end. A test may supply its own function instead.
   std::function<std::uint16_t()> tick_function;
   int reads_per_tick = 1000;
+  // Monotonic clock: by default every read moves it on by `ns_per_clock_read`, so loops that
+  // wait on it always end; `clock_ns` is where it stands and a test may move it. A test may
+  // supply its own function instead (for example one that charges the pauses' inner passes).
+  std::function<std::uint64_t()> clock_function;
+  std::uint64_t clock_ns = 0;
+  std::uint64_t ns_per_clock_read = 1000;
 
   std::deque<console::KeyStroke> keys;
   console::Date today{2000, 1, 5, 3};
@@ -29,6 +35,7 @@ class ScriptedPlatform : public console::Platform {
   int bells = 0;
   int presents = 0;
   int changed_presents = 0;
+  std::uint64_t clock_reads = 0;
 
   void set_environment(std::vector<std::string> entries);
   void press(std::uint8_t char_code, std::uint8_t scan_code = 0) {
@@ -45,6 +52,7 @@ class ScriptedPlatform : public console::Platform {
   }
 
   std::uint16_t tick_count() override;
+  std::uint64_t monotonic_ns() override;
   bool keystroke_waiting() override;
   console::KeyStroke wait_keystroke() override;
   bool take_break_request() override;

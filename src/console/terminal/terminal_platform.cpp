@@ -283,6 +283,13 @@ std::uint16_t TerminalPlatform::tick_count() { return g_ticks.load(std::memory_o
 
 const std::atomic<std::uint16_t>* TerminalPlatform::tick_counter() { return &g_ticks; }
 
+std::uint64_t TerminalPlatform::monotonic_ns() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
+         static_cast<std::uint64_t>(now.tv_nsec);
+}
+
 bool TerminalPlatform::take_break_request() {
   check_signals();
   const bool requested = break_requested_;

@@ -37,6 +37,7 @@ class TerminalPlatform final : public Platform {
 
   std::uint16_t tick_count() override;
   const std::atomic<std::uint16_t>* tick_counter() override;
+  std::uint64_t monotonic_ns() override;
   bool keystroke_waiting() override;
   KeyStroke wait_keystroke() override;
   bool take_break_request() override;
