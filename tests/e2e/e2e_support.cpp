@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "support/screen_dump.h"
+#include "support/screen_golden.h"
 
 #ifndef TALVIK_BINARY
 #error "TALVIK_BINARY must name the program under test"
@@ -31,7 +31,8 @@ Options reader_options(const std::string& clock) {
     ::glob("/usr/lib/*/faketime/libfaketime.so.1", 0, nullptr, &found);
     const std::string library = found.gl_pathc > 0 ? found.gl_pathv[0] : "";
     ::globfree(&found);
-    if (library.empty()) throw std::runtime_error("faketime is not installed (./test.sh installs it)");
+    if (library.empty())
+      throw std::runtime_error("faketime is not installed (./test.sh installs it)");
     options.env.push_back("LD_PRELOAD=" + library);
     options.env.push_back("FAKETIME=" + clock);
     options.env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
@@ -46,8 +47,8 @@ console::TextScreen without_prompt(console::TextScreen screen) {
 
 void expect_screen(TmuxTerminal& terminal, const std::string& name, const std::string& needle,
                    bool mask_prompt) {
-  ASSERT_TRUE(terminal.wait_for_text(needle, 15s))
-      << "\"" << needle << "\" never appeared:\n" << terminal.capture_text();
+  ASSERT_TRUE(terminal.wait_for_text(needle, 15s)) << "\"" << needle << "\" never appeared:\n"
+                                                   << terminal.capture_text();
   auto take = [&] {
     const console::TextScreen screen = terminal.capture();
     return mask_prompt ? without_prompt(screen) : screen;
@@ -59,11 +60,7 @@ void expect_screen(TmuxTerminal& terminal, const std::string& name, const std::s
     if (again == screen) break;
     screen = again;
   }
-  EXPECT_EQ(testing_support::check_golden(name + ".txt", testing_support::dump_glyphs(screen)),
-            "");
-  EXPECT_EQ(
-      testing_support::check_golden(name + ".attr.txt", testing_support::dump_attributes(screen)),
-      "");
+  testing_support::expect_screen_golden(name, screen);
 }
 
 void expect_terminal_restored(TmuxTerminal& terminal) {

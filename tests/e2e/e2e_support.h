@@ -6,11 +6,16 @@
 #include <chrono>
 #include <string>
 
-#include "e2e/tmux_terminal.h"
+#include "support/tmux_terminal.h"
 
 namespace e2e {
 
 using namespace std::chrono_literals;
+using testing_support::Ending;
+using testing_support::Options;
+using testing_support::parse_capture;
+using testing_support::tmux_available;
+using testing_support::TmuxTerminal;
 
 // The folder of the program under test, which holds TALVIK.DAT.
 std::string program_folder();

@@ -12,6 +12,7 @@
 
 #include "e2e/e2e_support.h"
 #include "support/screen_dump.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -184,11 +185,8 @@ TEST(Faults, ALocaleWithoutUtf8DrawsLinesAndShadesNotGarbage) {
 // A folder holding the program's tune in some bad state.
 class BadModuleFolder {
  public:
-  explicit BadModuleFolder(const std::string& kind) {
-    path_ = std::filesystem::temp_directory_path() /
-            ("talvik-bad-" + kind + "-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path_);
-    const auto file = path_ / "TALVIK.DAT";
+  explicit BadModuleFolder(const std::string& kind) : folder_("talvik-bad-" + kind) {
+    const auto file = folder_ / "TALVIK.DAT";
     const auto good = std::filesystem::path(e2e::program_folder()) / "TALVIK.DAT";
     if (kind == "empty") {
       std::ofstream(file).flush();
@@ -203,11 +201,10 @@ class BadModuleFolder {
       std::filesystem::create_directory(file);
     }  // "missing": no file at all
   }
-  ~BadModuleFolder() { std::filesystem::remove_all(path_); }
-  std::string path() const { return path_.string(); }
+  std::string path() const { return folder_.path().string(); }
 
  private:
-  std::filesystem::path path_;
+  testing_support::TempFolder folder_;
 };
 
 TEST(Faults, BadMusicFilesPlayNothingAndSayNothing) {

@@ -18,6 +18,7 @@
 
 #include "support/disk_audio.h"
 #include "support/pty_session.h"
+#include "support/temp_folder.h"
 
 #if !defined(TALVIK_BUILD_DIR) || !defined(TALVIK_CMAKE) || !defined(TALVIK_TUNE) || \
     !defined(TALVIK_MANUAL)
@@ -60,9 +61,6 @@ int run(const std::vector<std::string>& argv, const fs::path& log) {
 class InstalledProgram : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "talvik-install-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     const fs::path log = root_ / "install.log";
     const int status =
         run({TALVIK_CMAKE, "--install", TALVIK_BUILD_DIR, "--prefix", (root_ / "prefix").string()},
@@ -70,11 +68,6 @@ class InstalledProgram : public testing::Test {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_all(log);
     fs::create_directory(root_ / "folder");
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
   fs::path moved() {
     fs::rename(root_ / "prefix", root_ / "moved");
     return root_ / "moved";
@@ -95,7 +88,8 @@ class InstalledProgram : public testing::Test {
     EXPECT_EQ(WEXITSTATUS(status), 255);
   }
 
-  fs::path root_;
+  testing_support::TempFolder folder_{"talvik-install"};
+  const fs::path root_ = folder_.path();
 };
 
 TEST_F(InstalledProgram, PutsTheProgramTheTuneAndTheManualInPlace) {

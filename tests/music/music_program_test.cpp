@@ -17,6 +17,7 @@
 
 #include "support/disk_audio.h"
 #include "support/pty_session.h"
+#include "support/temp_folder.h"
 
 #ifndef TALVIK_BINARY
 #error "TALVIK_BINARY must name the program under test"
@@ -40,16 +41,6 @@ std::string program_folder() {
 // The disk output of one run, in a folder of its own.
 class ProgramOutput : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "talvik-program-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
   fs::path output_file() const { return dir_ / "out.raw"; }
   std::vector<std::string> environment(std::vector<std::string> more = {}) const {
     more.push_back("SDL_AUDIODRIVER=disk");
@@ -59,7 +50,7 @@ class ProgramOutput : public testing::Test {
   // Frames written so far, 16-bit stereo.
   std::vector<std::int16_t> samples() const { return testing_support::read_samples(output_file()); }
 
-  fs::path dir_;
+  testing_support::TempFolder dir_{"talvik-program"};
 };
 
 TEST_F(ProgramOutput, TheTunePlaysFromTheTitleToTheExitAndFadesOut) {

@@ -21,6 +21,7 @@
 #include "music/music.h"
 #include "support/disk_audio.h"
 #include "support/scripted_platform.h"
+#include "support/temp_folder.h"
 
 #ifndef TALVIK_TUNE
 #error "TALVIK_TUNE must name the tune"
@@ -43,9 +44,6 @@ constexpr int kFrameBytes = 4;  // 16-bit stereo
 class DiskAudio : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "talvik-music-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     previous_dir_ = fs::current_path();
     fs::current_path(dir_);
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -56,7 +54,6 @@ class DiskAudio : public testing::Test {
     fs::current_path(previous_dir_);
     std::error_code ignored;
     fs::permissions(dir_ / "TALVIK.DAT", fs::perms::owner_all, ignored);
-    fs::remove_all(dir_, ignored);
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILE");
     ::unsetenv("SDL_DISKAUDIODELAY");
@@ -85,7 +82,8 @@ class DiskAudio : public testing::Test {
     player.play_module(result, static_cast<std::uint8_t>(device), kRate, 0, 4, "TALVIK.DAT");
   }
 
-  fs::path dir_;
+  testing_support::TempFolder folder_{"talvik-music"};
+  const fs::path dir_ = folder_.path();
   fs::path previous_dir_;
 };
 

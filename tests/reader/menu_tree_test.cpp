@@ -8,7 +8,7 @@
 #include "reader/menu_walk.h"
 #include "support/screen_dump.h"
 #include "support/scripted_platform.h"
-#include "widgets/screen_golden.h"
+#include "support/screen_golden.h"
 
 namespace {
 

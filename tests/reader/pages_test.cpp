@@ -14,6 +14,7 @@
 #include "reader/catalogue.h"
 #include "reader/menu_tree.h"
 #include "support/screen_dump.h"
+#include "support/screen_golden.h"
 #include "support/scripted_platform.h"
 #include "widgets/box.h"
 #include "widgets/desktop.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using testing_support::cells_text;
+using testing_support::expect_screen_golden;
 using testing_support::ScriptedPlatform;
 
 constexpr std::uint8_t kDownScan = 80;
@@ -54,13 +56,6 @@ std::vector<std::string> page_lines(std::span<const reader::PageStep> steps) {
 
 std::vector<std::string> entry_lines(std::uint8_t section, std::uint8_t subsection) {
   return page_lines(reader::find_entry(section, subsection)->steps);
-}
-
-void expect_golden(const std::string& name, const console::TextScreen& screen) {
-  EXPECT_EQ(testing_support::check_golden(name + ".txt", testing_support::dump_glyphs(screen)), "");
-  EXPECT_EQ(
-      testing_support::check_golden(name + ".attr.txt", testing_support::dump_attributes(screen)),
-      "");
 }
 
 class PageTest : public ::testing::Test {
@@ -98,7 +93,7 @@ TEST_F(PageTest, Entry42AtItsPromptHasLostItsHeading) {
   ASSERT_EQ(lines.size(), 19u);
   for (int r = 1; r <= 18; ++r) EXPECT_EQ(window_row(screen, r), lines[r]) << "row " << r;
   EXPECT_EQ(window_row(screen, 19), "");
-  expect_golden("page_4_2_prompt", screen);
+  expect_screen_golden("page_4_2_prompt", screen);
 }
 
 TEST_F(PageTest, Entry52ScrollsItsFirstPageAndStartsTheSecondAtRowOne) {
@@ -111,8 +106,8 @@ TEST_F(PageTest, Entry52ScrollsItsFirstPageAndStartsTheSecondAtRowOne) {
   // The second page: the third line of the fourth item comes first.
   for (int r = 1; r <= 11; ++r) EXPECT_EQ(window_row(prompts[1], r), lines[18 + r]) << r;
   for (int r = 12; r <= 19; ++r) EXPECT_EQ(window_row(prompts[1], r), "") << "row " << r;
-  expect_golden("page_5_2_page1", prompts[0]);
-  expect_golden("page_5_2_page2", prompts[1]);
+  expect_screen_golden("page_5_2_page1", prompts[0]);
+  expect_screen_golden("page_5_2_page2", prompts[1]);
 }
 
 TEST_F(PageTest, Entry61PutsItsOrnamentOnRow18) {
@@ -128,7 +123,7 @@ TEST_F(PageTest, Entry61PutsItsOrnamentOnRow18) {
   for (int r = 4; r <= 9; ++r)
     tab_shown |= window_row(prompts[0], r).find('\t') != std::string::npos;
   EXPECT_TRUE(tab_shown);
-  expect_golden("page_6_1", prompts[0]);
+  expect_screen_golden("page_6_1", prompts[0]);
 }
 
 TEST_F(PageTest, Entry62ShowsThreeLinesAndTheOrnamentOnItsSecondPage) {
@@ -149,7 +144,7 @@ TEST_F(PageTest, Entry71KeepsAllEighteenLinesAndJoinsTheDateOnPageTwo) {
   EXPECT_EQ(window_row(prompts[0], 19), "");
   for (int r = 1; r <= 7; ++r) EXPECT_EQ(window_row(prompts[1], r), lines[17 + r]) << r;
   EXPECT_EQ(window_row(prompts[1], 6), "  This list is as of 03/20/97");
-  expect_golden("page_7_1_page2", prompts[1]);
+  expect_screen_golden("page_7_1_page2", prompts[1]);
 }
 
 TEST_F(PageTest, CreditsSecondPageShowsItsRedLinesOnRows12And13) {
@@ -169,7 +164,7 @@ TEST_F(PageTest, CreditsSecondPageShowsItsRedLinesOnRows12And13) {
   }
   // The clock runs above the frame while a credits prompt waits.
   EXPECT_EQ(clock_suppressed_at_prompt, (std::vector<bool>{false, false}));
-  expect_golden("page_credits_page2", prompts[1]);
+  expect_screen_golden("page_credits_page2", prompts[1]);
 }
 
 TEST_F(PageTest, ArtPageHasRisenToItsLastLinesWhenThePromptComes) {
@@ -196,7 +191,7 @@ TEST_F(PageTest, ArtPageHasRisenToItsLastLinesWhenThePromptComes) {
   EXPECT_EQ(delay_passes_at_prompt[0], 163u * 50u);
   EXPECT_EQ(clock_suppressed_at_prompt[0], true);
   EXPECT_FALSE(clock.clock_suppressed);
-  expect_golden("page_art_prompt", screen);
+  expect_screen_golden("page_art_prompt", screen);
 }
 
 // Records the top row each time the picture's pause shows the screen, keyed by the pause

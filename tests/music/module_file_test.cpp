@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 #ifndef TALVIK_INSTALL_BINDIR
 #error "TALVIK_INSTALL_BINDIR and TALVIK_INSTALL_DATADIR must give the install layout"
 #endif
@@ -53,19 +55,12 @@ TEST(ModulePaths, TheDataFolderIsTakenFromTheProgramsOwnFolder) {
 class OpenModuleFile : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "talvik-lookup-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     fs::create_directories(root_ / "cwd");
     fs::create_directories(root_ / "share");
     previous_ = fs::current_path();
     fs::current_path(root_ / "cwd");
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  void TearDown() override { fs::current_path(previous_); }
 
   void put(const fs::path& file, const std::string& text) const {
     std::ofstream(file, std::ios::binary) << text;
@@ -80,7 +75,8 @@ class OpenModuleFile : public testing::Test {
     return text;
   }
 
-  fs::path root_;
+  testing_support::TempFolder folder_{"talvik-lookup"};
+  const fs::path root_ = folder_.path();
   fs::path previous_;
 };
 

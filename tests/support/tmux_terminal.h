@@ -9,12 +9,12 @@
 
 #include "console/text_screen.h"
 
-namespace e2e {
+namespace testing_support {
 
 struct Options {
-  std::string program;                 // absolute path
-  std::string folder;                  // where it starts
-  std::vector<std::string> env;        // NAME=value entries for the program
+  std::string program;           // absolute path
+  std::string folder;            // where it starts
+  std::vector<std::string> env;  // NAME=value entries for the program
   std::string locale = "C.UTF-8";
   int columns = 80;
   int rows = 25;
@@ -67,4 +67,4 @@ console::TextScreen parse_capture(const std::string& captured, int rows = consol
 
 bool tmux_available();
 
-}  // namespace e2e
+}  // namespace testing_support

@@ -1,4 +1,4 @@
-#include "e2e/tmux_terminal.h"
+#include "support/tmux_terminal.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 
 #include "console/cp437.h"
 
-namespace e2e {
+namespace testing_support {
 
 namespace {
 
@@ -40,7 +40,8 @@ char32_t decode_utf8(const std::string& text, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(text[i++]);
   int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
   char32_t ch = extra == 0 ? lead : lead & (0x3F >> extra);
-  while (extra-- > 0 && i < text.size()) ch = (ch << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+  while (extra-- > 0 && i < text.size())
+    ch = (ch << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
   return ch;
 }
 
@@ -234,4 +235,4 @@ console::TextScreen parse_capture(const std::string& captured, int rows) {
   return screen;
 }
 
-}  // namespace e2e
+}  // namespace testing_support

@@ -1,4 +1,0 @@
-talvik_test(page_tests
-  SOURCES reader/catalogue_test.cpp reader/pages_test.cpp reader/art_test.cpp
-  LIBS talvik_reader
-)
