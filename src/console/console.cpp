@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "console/keys.h"
 #include "console/program_exit.h"
 
 namespace console {
@@ -258,7 +259,7 @@ std::uint8_t Console::read_key() {
       pending_scan_code_ = key.scan_code;
       result = 0;
     } else {
-      result = 3;
+      result = keys::kCtrlC;
     }
   }
   break_check();

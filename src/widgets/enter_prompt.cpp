@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "console/keys.h"
+
 namespace widgets {
 
 namespace {
@@ -10,7 +12,6 @@ constexpr std::array<char, 9> kPromptText = {'-', '=', 'E', 'n', 't', 'e', 'r', 
 constexpr int kPromptRow = 24;
 constexpr int kPromptColumn = 35;  // character k stands at column 34 + k
 constexpr int kCentrePair = 5;
-constexpr std::uint8_t kEnter = 13;
 
 // Pair p is characters p and 10 - p; the centre pair is one cell, written twice.
 void write_pair(console::Console& console, int p) {
@@ -55,7 +56,7 @@ void enter_prompt(console::Console& console, const ClockState& clock) {
     if (console.key_pressed()) last_key = console.read_key();
     console.delay_ms(100);
     show_clock(console, clock);
-    if (last_key == kEnter) return;
+    if (last_key == console::keys::kEnter) return;
   }
 }
 

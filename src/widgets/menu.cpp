@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "console/keys.h"
+
 namespace widgets {
 
 namespace {
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kSpace = 32;
+namespace keys = console::keys;
+
 constexpr std::uint8_t kSeparator = 0xC4;
 
 std::uint8_t upper_case(std::uint8_t code) {
@@ -16,7 +17,7 @@ std::uint8_t upper_case(std::uint8_t code) {
 
 struct ShownItem {
   std::string text;  // without the markup
-  std::uint8_t hotkey = kSpace;
+  std::uint8_t hotkey = keys::kSpace;
   std::size_t hotkey_position = 0;  // 1-based in `text`; 0 for none
 };
 
@@ -109,11 +110,11 @@ std::uint8_t run_menu(console::Console& console, const ClockState& clock, MenuIt
     const int row = console.where_y();
     const std::uint8_t key = upper_case(console.read_key());
 
-    if (key == kEsc) {
+    if (key == keys::kEsc) {
       choice = 1;
       return 0;
     }
-    if (key == kEnter) {
+    if (key == keys::kEnter) {
       choice = static_cast<std::uint8_t>(row - top_row + 1);
       return choice;
     }
@@ -121,29 +122,29 @@ std::uint8_t run_menu(console::Console& console, const ClockState& clock, MenuIt
       const std::uint8_t code = console.read_key();
       int to = highlighted;
       switch (code) {
-        case 72:
-        case 75:
-        case 54:
-        case 56:
+        case keys::kUp:
+        case keys::kLeft:
+        case keys::kDigit6:
+        case keys::kDigit8:
           to = highlighted - 1;
           if (to < 1) to = count;
           if (menu.is_separator(to)) --to;
           break;
-        case 80:
-        case 77:
-        case 50:
-        case 52:
+        case keys::kDown:
+        case keys::kRight:
+        case keys::kDigit2:
+        case keys::kDigit4:
           to = highlighted + 1;
           if (to > count) to = 1;
           if (menu.is_separator(to)) ++to;
           break;
-        case 71:
-        case 73:
+        case keys::kHome:
+        case keys::kPgUp:
           if (highlighted == 1) continue;
           to = 1;
           break;
-        case 79:
-        case 81:
+        case keys::kEnd:
+        case keys::kPgDn:
           if (highlighted == count) continue;
           to = count;
           break;
@@ -153,7 +154,7 @@ std::uint8_t run_menu(console::Console& console, const ClockState& clock, MenuIt
       menu.move_highlight(row, highlighted);
       continue;
     }
-    if (key == kSpace) continue;
+    if (key == keys::kSpace) continue;
     const std::size_t found = hotkeys.find(static_cast<char>(key));
     if (found == std::string::npos) continue;
     highlighted = static_cast<int>(found) + 1;

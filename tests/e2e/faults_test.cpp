@@ -160,8 +160,10 @@ TEST(Faults, AFloodOfGarbageAtAPromptIsDrainedAndEnterStillCloses) {
   terminal.send_keys(as_hex(garbage().substr(0, 800)));
   terminal.send_literal(std::string(3000, 'x'));
   expect_screen(terminal, "e2e_page_1_1", "1.1 What is an emulator?", true);
+  // At most 15 keys found room, read one per 100 ms frame; the rest were refused at once. So
+  // the buffer is empty again well within two seconds, and an Enter then is taken.
+  std::this_thread::sleep_for(2s);
   terminal.send_keys({"Enter"});
-  // At most 15 keys wait, read one per 100 ms frame: Enter gets through in a few seconds.
   EXPECT_TRUE(terminal.wait_for([](const console::TextScreen& screen) {
     return cells_text(screen, 24, 35, 43).find("Enter") == std::string::npos;
   }, 8s)) << terminal.capture_text();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "console/program_exit.h"
 #include "reader/driver.h"
 #include "support/recording_player.h"
@@ -18,7 +19,7 @@ namespace {
 using testing_support::RecordingPlayer;
 using testing_support::ScriptedPlatform;
 
-constexpr std::uint8_t kEnter = 13, kEnterScan = 0x1C, kEsc = 27, kEscScan = 0x01;
+using console::keys::kEnter, console::keys::kEnterScan, console::keys::kEsc, console::keys::kEscScan;
 const std::string kWarning =
     "Sound will not be played while in Windows. Please exit to DOS to hear music.";
 

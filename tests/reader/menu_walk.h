@@ -4,16 +4,18 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "support/screen_dump.h"
 #include "support/scripted_platform.h"
 
 namespace testing_support {
 
 inline console::KeyStroke key(char ch) { return {static_cast<std::uint8_t>(ch), 0}; }
-inline console::KeyStroke extended(std::uint8_t scan) { return {0, scan}; }
-inline constexpr console::KeyStroke kEnterKey{13, 0};
-inline constexpr console::KeyStroke kEscKey{27, 0};
-inline constexpr std::uint8_t kUpScan = 72, kDownScan = 80, kEndScan = 79;
+using console::keys::extended;
+inline constexpr console::KeyStroke kEnterKey{console::keys::kEnter, 0};
+inline constexpr console::KeyStroke kEscKey{console::keys::kEsc, 0};
+inline constexpr std::uint8_t kUpScan = console::keys::kUp, kDownScan = console::keys::kDown,
+                              kEndScan = console::keys::kEnd;
 
 // Whenever the program waits with "-=Enter=-" on row 24 (the title screen, a page) the walk
 // presses Enter, so the script need not know how many prompts a page shows. Any other wait is

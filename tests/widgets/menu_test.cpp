@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/keys.h"
 #include "support/screen_dump.h"
 #include "support/scripted_platform.h"
 #include "support/screen_golden.h"
@@ -41,8 +42,8 @@ struct Key {
   bool extended = false;
 };
 Key ext(std::uint8_t scan) { return {scan, true}; }
-constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79,
-                       kPgUp = 73, kPgDn = 81;
+using console::keys::kDown, console::keys::kEnd, console::keys::kHome, console::keys::kLeft,
+    console::keys::kPgDn, console::keys::kPgUp, console::keys::kRight, console::keys::kUp;
 
 class MenuTest : public ::testing::Test {
  protected:

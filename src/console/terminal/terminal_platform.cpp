@@ -43,10 +43,6 @@ void on_signal(int sig) {
   }
 }
 
-// Like the PC's keyboard buffer, at most 15 keystrokes wait, so a paste or a flood of input
-// cannot keep a prompt (one key a frame) busy for minutes. Unlike the PC, the oldest give way
-// to the newest: the key pressed last after a flood still arrives.
-constexpr std::size_t kMaxQueuedKeys = 15;
 constexpr int kWaitSliceMs = 50;
 
 // PC colour numbers put blue in bit 0 and red in bit 2; ANSI the other way round.
@@ -222,8 +218,7 @@ void TerminalPlatform::check_signals() {
   }
   if (g_interrupts != 0) {
     g_interrupts = 0;
-    break_requested_ = true;
-    keys_.push_back(KeyStroke{0, 0});
+    keys_.push_break();
   }
   if (g_resized != 0) {
     g_resized = 0;
@@ -236,10 +231,7 @@ void TerminalPlatform::read_input() {
   if (batch_.empty()) return;
   decoded_.clear();
   decoder_.decode(batch_, decoded_);
-  for (const KeyStroke& key : decoded_) {
-    keys_.push_back(key);
-    if (keys_.size() > kMaxQueuedKeys) keys_.pop_front();
-  }
+  for (const KeyStroke& key : decoded_) keys_.push(key);
   if (decoder_.take_resize()) handle_resize();
 }
 
@@ -258,19 +250,18 @@ void TerminalPlatform::check_hangup() {
 bool TerminalPlatform::keystroke_waiting() {
   check_signals();
   read_input();
-  if (keys_.empty()) check_hangup();
-  return !keys_.empty();
+  if (!keys_.waiting()) {
+    check_hangup();
+    return false;
+  }
+  return true;
 }
 
 KeyStroke TerminalPlatform::wait_keystroke() {
   for (;;) {
     check_signals();
     read_input();
-    if (!keys_.empty()) {
-      const KeyStroke key = keys_.front();
-      keys_.pop_front();
-      return key;
-    }
+    if (auto key = keys_.pop()) return *key;
     pollfd input{STDIN_FILENO, POLLIN, 0};
     if (::poll(&input, 1, kWaitSliceMs) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
       // The terminal has gone away: nobody is left to press a key.
@@ -292,9 +283,7 @@ std::uint64_t TerminalPlatform::monotonic_ns() {
 
 bool TerminalPlatform::take_break_request() {
   check_signals();
-  const bool requested = break_requested_;
-  break_requested_ = false;
-  return requested;
+  return keys_.take_break_request();
 }
 
 Date TerminalPlatform::date() {

@@ -4,12 +4,12 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "console/host/key_queue.h"
 #include "console/platform.h"
 #include "console/terminal/key_decoder.h"
 
@@ -57,11 +57,10 @@ class TerminalPlatform final : public Platform {
   void show_cursor();
 
   std::jthread ticker_;
-  std::deque<KeyStroke> keys_;
+  host::KeyQueue keys_;
   KeyDecoder decoder_;
   std::vector<InputEvent> batch_;
   std::vector<KeyStroke> decoded_;
-  bool break_requested_ = false;
   std::uint16_t hangup_checked_at_ = 0;
 
   TextScreen shown_{};    // what the terminal shows
