@@ -215,7 +215,7 @@ void Console::calibrate_with(ReadTick read_tick) {
     while (read_tick() == first) {
     }
     t = read_tick();
-    delay_ms(55);
+    counted_delay_ms(55);
     if (read_tick() == t) return;
     loops_per_ms_ = shortened_count(loops_per_ms_);
   }
@@ -231,12 +231,33 @@ void Console::calibrate_delay() {
   }
 }
 
+template <class KeepGoing>
+void Console::run_passes(std::uint16_t ms, KeepGoing keep_going) {
+  static_assert((kPassesPerClockRead & (kPassesPerClockRead - 1)) == 0);
+  for (std::uint32_t i = 1; i <= ms; ++i) {
+    if (!keep_going()) return;
+    const std::int32_t count = loops_per_ms_;
+    for (std::int32_t j = 1; j <= count; ++j) {
+      delay_scratch_ = delay_scratch_ + 1;
+      if ((j & (kPassesPerClockRead - 1)) == 0 && !keep_going()) return;
+    }
+  }
+}
+
+void Console::counted_delay_ms(std::uint16_t ms) {
+  if (ms == 0) return;
+  present();
+  run_passes(ms, [] { return true; });
+}
+
 void Console::delay_ms(std::uint16_t ms) {
   if (ms == 0) return;
   present();
-  for (std::uint32_t i = 1; i <= ms; ++i) {
-    const std::int32_t count = loops_per_ms_;
-    for (std::int32_t j = 1; j <= count; ++j) delay_scratch_ = delay_scratch_ + 1;
+  const std::uint64_t start = platform_.monotonic_ns();
+  const std::uint64_t span = std::uint64_t{ms} * 1'000'000u;
+  const auto within = [&] { return platform_.monotonic_ns() - start < span; };
+  run_passes(ms, within);
+  while (within()) {
   }
 }
 

@@ -65,8 +65,21 @@ class Console {
   const TextScreen& screen() const { return screen_; }
 
   // Services.
+  // Finds loops_per_ms: the counted passes that fit in one tick, divided by 70, then shortened
+  // until a counted 55 ms pause fits inside one tick.
   void calibrate_delay();
+  // The pause of the system: `ms` milliseconds of busy waiting on the program thread, with no
+  // sleep and no yield. It is the counted pause held to the monotonic clock on both sides: its
+  // passes stop once `ms` milliseconds have gone by, and when they finish sooner it spins on the
+  // clock for the rest, so neither a wrong count nor a preempted or slowed processor changes its
+  // length. ms = 0 returns at once, reading neither the count nor the clock; a count of 0 or
+  // less spins on the clock alone.
   void delay_ms(std::uint16_t ms);
+  // The counted pause alone: `ms` outer passes, each running loops_per_ms() in-memory
+  // increments read afresh for that pass. Its length is whatever the count makes it; it is what
+  // the calibration measures, and must stay so, for a pause held to the clock could never fit
+  // inside one tick.
+  void counted_delay_ms(std::uint16_t ms);
   std::uint16_t tick_count() { return platform_.tick_count(); }
   bool key_pressed();
   std::uint8_t read_key();
@@ -79,6 +92,10 @@ class Console {
   // The inner passes run by delay_ms so far. Kept in memory so that the counting loop cannot be
   // optimised away; tests read it to model elapsed time.
   std::uint32_t delay_passes() const { return delay_scratch_; }
+  // A pause held to the clock reads it once per outer pass and once every this many inner
+  // passes: often enough to stop within a few microseconds, seldom enough that the reads cost
+  // well under 1 % of the passes.
+  static constexpr std::int32_t kPassesPerClockRead = 4096;
 
   // Puts what the cells show on the presentation, if anything changed since the last time.
   void present();
@@ -91,6 +108,8 @@ class Console {
   void break_check();
   template <class ReadTick>
   void calibrate_with(ReadTick read_tick);
+  template <class KeepGoing>
+  void run_passes(std::uint16_t ms, KeepGoing keep_going);
 
   Platform& platform_;
   TextScreen screen_{};

@@ -5,43 +5,87 @@
 
 #include "console/console.h"
 #include "console/program_exit.h"
-#include "support/scripted_platform.h"
 #include "support/screen_dump.h"
+#include "support/scripted_platform.h"
 
 namespace {
 
 using console::Console;
 using testing_support::ScriptedPlatform;
 
-TEST(Delay, ZeroReturnsAtOnceAndEachMillisecondRunsTheCount) {
+TEST(CountedDelay, EachMillisecondRunsTheCountReadAfresh) {
   ScriptedPlatform platform;
   Console console(platform);
   console.set_loops_per_ms(1000);
-  console.delay_ms(0);
-  EXPECT_EQ(console.delay_passes(), 0u);
-  EXPECT_EQ(platform.presents, 0);  // not even the screen is looked at
-  console.delay_ms(7);
+  console.counted_delay_ms(7);
   EXPECT_EQ(console.delay_passes(), 7000u);
   console.set_loops_per_ms(-5);
-  console.delay_ms(100);
+  console.counted_delay_ms(100);
   EXPECT_EQ(console.delay_passes(), 7000u);
+  EXPECT_EQ(platform.clock_reads, 0u);  // the calibration's pause knows nothing of the clock
+}
+
+// Time on the scripted clock is charged as work: every clock read and every inner pass of a
+// pause cost a fixed number of nanoseconds.
+struct PauseModel {
+  static constexpr std::uint64_t kReadNs = 700, kPassNs = 30;
+  // The most the clock moves between two reads in a pause: one read and the passes between.
+  static constexpr std::uint64_t kStepNs = kReadNs + Console::kPassesPerClockRead * kPassNs;
+
+  ScriptedPlatform platform;
+  Console console{platform};
+
+  PauseModel() {
+    platform.clock_function = [this] {
+      return platform.clock_reads * kReadNs + std::uint64_t{console.delay_passes()} * kPassNs;
+    };
+  }
+  std::uint64_t now() const {
+    return platform.clock_reads * kReadNs + std::uint64_t{console.delay_passes()} * kPassNs;
+  }
+};
+
+TEST(Delay, LastsItsTimeOnTheClockWhateverTheCount) {
+  const std::int32_t counts[] = {1, 1'000'000'000, 0, -40, 1'000'000 / PauseModel::kPassNs};
+  for (const std::int32_t count : counts) {
+    for (const std::uint16_t ms : {7, 50, 100}) {
+      SCOPED_TRACE(testing::Message() << "count " << count << ", delay_ms(" << ms << ")");
+      PauseModel model;
+      model.console.set_loops_per_ms(count);
+      const std::uint64_t before = model.now();
+      model.console.delay_ms(ms);
+      const std::uint64_t lasted = model.now() - before;
+      EXPECT_GE(lasted, ms * 1'000'000u);
+      EXPECT_LE(lasted, ms * 1'000'000u + PauseModel::kStepNs);
+    }
+  }
+}
+
+TEST(Delay, ZeroReadsNeitherTheCountNorTheClock) {
+  PauseModel model;
+  model.console.set_loops_per_ms(1000);
+  model.console.delay_ms(0);
+  EXPECT_EQ(model.console.delay_passes(), 0u);
+  EXPECT_EQ(model.platform.clock_reads, 0u);
+  EXPECT_EQ(model.platform.presents, 0);  // not even the screen is looked at
 }
 
 TEST(Delay, ShorteningStepTakesOneFiftiethAndOneMore) {
-  const std::pair<std::int32_t, std::int32_t> cases[] = {
-      {1000, 979}, {50, 48}, {10, 9}, {1, 0}, {0, -1}, {49, 48}};
+  const std::pair<std::int32_t, std::int32_t> cases[] = {{1000, 979}, {50, 48}, {10, 9},
+                                                         {1, 0},      {0, -1},  {49, 48}};
   for (auto [count, shortened] : cases) EXPECT_EQ(console::shortened_count(count), shortened);
 }
 
 // Time is modelled as work: every tick read and every inner delay pass costs some units, and a
-// tick lasts kTick units.
+// tick lasts kTick units. The model may start `into_tick` units after a tick edge.
 struct CalibrationModel {
   ScriptedPlatform platform;
   Console console{platform};
   std::uint64_t reads = 0;
   static constexpr std::uint64_t kTick = 5500;
 
-  explicit CalibrationModel(std::uint64_t pass_cost) {
+  explicit CalibrationModel(std::uint64_t pass_cost, std::uint64_t into_tick = 0)
+      : reads(into_tick) {
     platform.tick_function = [this, pass_cost] {
       ++reads;
       return static_cast<std::uint16_t>((reads + pass_cost * console.delay_passes()) / kTick);
@@ -54,6 +98,14 @@ TEST(Calibration, CountsOneTickAndDividesBy70WhenThePauseFits) {
   model.console.calibrate_delay();
   // One tick holds about 5500 counting passes; 5500 div 70 = 78, and 55 * 78 passes fit.
   EXPECT_NEAR(model.console.loops_per_ms(), 5500 / 70, 1);
+}
+
+TEST(Calibration, CountsAWholeTickWhenStartedPartwayIntoOne) {
+  for (const std::uint64_t into_tick : {1u, 1000u, 2750u, 5400u, 5498u}) {
+    CalibrationModel model(1, into_tick);
+    model.console.calibrate_delay();
+    EXPECT_NEAR(model.console.loops_per_ms(), 5500 / 70, 1) << into_tick << " units into a tick";
+  }
 }
 
 TEST(Calibration, ShortensUntilA55MsPauseFitsInOneTick) {
@@ -114,14 +166,11 @@ TEST(Environment, LookupRules) {
   platform.set_environment({"windir=lower", "WINDIRX=x", "WINDIR=C:\\WIN", "WINDIR=second",
                             "EMPTY=", key31 + "thirty-one", "LONG=" + std::string(300, 'v')});
   const std::pair<std::string, std::string> cases[] = {
-      {"WINDIR", "C:\\WIN"},       // the first match, not "windir=" nor "WINDIRX="
-      {"windir", "C:\\WIN"},       // the name is upper-cased, the entries are not
-      {"WinDir", "C:\\WIN"},
-      {"EMPTY", ""},
-      {"UNSET", ""},
-      {long_name, "thirty-one"},   // only the first 31 characters of the name count
-      {"LONG", std::string(255, 'v')},
-      {"", ""},
+      {"WINDIR", "C:\\WIN"},  // the first match, not "windir=" nor "WINDIRX="
+      {"windir", "C:\\WIN"},  // the name is upper-cased, the entries are not
+      {"WinDir", "C:\\WIN"},           {"EMPTY", ""}, {"UNSET", ""},
+      {long_name, "thirty-one"},  // only the first 31 characters of the name count
+      {"LONG", std::string(255, 'v')}, {"", ""},
   };
   for (const auto& [name, value] : cases) EXPECT_EQ(console.get_env(name), value) << name;
 }
