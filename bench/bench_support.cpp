@@ -32,8 +32,10 @@ Spread spread_of(std::vector<double> values) {
 }
 
 void print_figure(std::string_view name, double value, std::string_view unit) {
-  std::printf("%.*s %.6g %.*s\n", static_cast<int>(name.size()), name.data(), value,
-              static_cast<int>(unit.size()), unit.data());
+  // Whole numbers (counts) in full, the rest to six significant digits.
+  const bool whole = value == static_cast<double>(static_cast<long long>(value));
+  std::printf(whole ? "%.*s %.0f %.*s\n" : "%.*s %.6g %.*s\n", static_cast<int>(name.size()),
+              name.data(), value, static_cast<int>(unit.size()), unit.data());
   std::fflush(stdout);
 }
 

@@ -62,7 +62,7 @@ constexpr int kTextLines = 100;
 // openmpt123's defaults, passed explicitly so the pace of reading its output is known.
 constexpr int kOpenmptRate = 48000;
 constexpr double kOpenmptBytesPerSecond = kOpenmptRate * 2 * 4.0;
-constexpr auto kOpenmptPlay = 3s, kOpenmptWarmUp = 500ms;
+constexpr std::chrono::milliseconds kOpenmptPlay = 3s, kOpenmptWarmUp = 500ms;
 
 double seconds_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
@@ -254,8 +254,9 @@ void measure_art_page(PtySession& talvik, const Strain& strain, Figures& figures
   }
 }
 
-// From the art prompt back to the main menu, then E: from the key to the cleared screen that
-// follows the fade.
+// From the art prompt back to the main menu, then E. The fade is a busy wait on the program
+// thread, and closing the audio device after it is the first time that thread sleeps: the fade
+// lasts from the key until then. The cleared screen comes after the device is closed.
 void measure_exit_fade(PtySession& talvik, const Strain& strain, Figures& figures) {
   talvik.type("\r");
   talvik.pump_for(500ms);
@@ -266,11 +267,30 @@ void measure_exit_fade(PtySession& talvik, const Strain& strain, Figures& figure
   from = talvik.output().size();
   const auto typed = Clock::now();
   talvik.type("e");
-  const int status = talvik.wait_exit(10000ms);
-  if (status == -1 || talvik.output().size() == from) return;
-  const double seconds = seconds_between(typed, talvik.arrival(from + 1));
-  figures.add(strain.prefix() + "exit_fade", seconds, "s");
-  figures.add(strain.prefix() + "exit_fade.ratio", seconds / kFadeNominal, "ratio");
+  std::optional<Clock::time_point> fade_end;
+  while (!fade_end && Clock::now() - typed < 10s) {
+    const auto state = testing_support::thread_state(talvik.pid(), talvik.pid());
+    if (!state) break;
+    if (*state == 'S' || *state == 'D') fade_end = Clock::now();
+    std::this_thread::sleep_for(500us);
+  }
+  if (talvik.wait_exit(10000ms) == -1) return;
+  const std::string p = strain.prefix();
+  if (fade_end) {
+    const double seconds = seconds_between(typed, *fade_end);
+    figures.add(p + "exit_fade", seconds, "s");
+    figures.add(p + "exit_fade.ratio", seconds / kFadeNominal, "ratio");
+  }
+  // The key's own echo (the highlight) comes at once; the fade writes nothing.
+  Clock::time_point previous = typed;
+  for (const PtySession::Chunk& chunk : talvik.chunks()) {
+    if (chunk.end <= from) continue;
+    if (chunk.arrived - previous >= 500ms) {
+      figures.add(p + "exit_to_cleared_screen", seconds_between(typed, chunk.arrived), "s");
+      return;
+    }
+    previous = chunk.arrived;
+  }
 }
 
 // --- What a user would otherwise run --------------------------------------------------------
@@ -498,14 +518,14 @@ void print_tables(const Figures& figures, const Options& options) {
   table.row({"CPU at an idle menu", table.show("menu.cpu_percent", "%.0f %% of one core"),
              table.show_if("less", "`less`: ", "less.cpu_percent", "%.0f %%")});
   table.row({"CPU per second of audio",
-             table.show("music.callback_us_per_audio_s.real_time", "%.2f ms", 1e-3) +
+             table.show("music_callback_cpu_real_time", "%.2f ms", 1e-3) +
                  " in the callback, " +
                  table.show("menu.audio_thread_us_per_s", "%.1f ms", 1e-3) +
                  " for SDL's whole audio thread",
              table.show_if("openmpt123", "`openmpt123` playing: ", "openmpt.realtime_us_per_audio_s",
                            "%.1f ms", 1e-3)});
   table.row({"time from `start_music` to the first audible sample",
-             table.show("music.first_audible.median", "%.1f ms"), ""});
+             table.show("music_first_audible_median", "%.1f ms"), ""});
   std::printf("Other figures:\n");
   table.print({"figure", "TALVIK", "what a user would otherwise run"});
 }
@@ -564,7 +584,7 @@ int main(int argc, char** argv) {
   }
   const testing_support::Finished music =
       testing_support::run_to_end({MUSIC_BENCH, folder_of(options->program)}, true);
-  figures.add_output(music.output, "music.");
+  figures.add_output(music.output);
 
   print_tables(figures, *options);
   std::printf("(%.0f s in all; load now %s; a shared machine's speed varies from moment to "

@@ -22,12 +22,28 @@ std::string read_text_file(const std::string& path) {
   return text.str();
 }
 
-double process_cpu_seconds(pid_t pid) {
-  const std::string stat = read_text_file(proc_path(pid, "stat"));
-  // The name in parentheses may hold spaces; the fields after it are plain.
+namespace {
+// The fields of a stat file after the name, which sits in parentheses and may hold spaces.
+std::optional<std::istringstream> stat_fields(const std::string& path) {
+  const std::string stat = read_text_file(path);
   const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(stat.substr(close + 2));
+  if (close == std::string::npos || close + 2 > stat.size()) return std::nullopt;
+  return std::istringstream(stat.substr(close + 2));
+}
+}  // namespace
+
+std::optional<char> thread_state(pid_t pid, pid_t tid) {
+  auto fields = stat_fields("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) +
+                            "/stat");
+  char state = 0;
+  if (!fields || !(*fields >> state)) return std::nullopt;
+  return state;
+}
+
+double process_cpu_seconds(pid_t pid) {
+  auto stat = stat_fields(proc_path(pid, "stat"));
+  if (!stat) return 0;
+  std::istringstream& fields = *stat;
   std::string field;
   unsigned long long utime = 0, stime = 0;
   // After the name come the state (field 3) and so on; utime and stime are fields 14 and 15.

@@ -17,6 +17,9 @@ double process_cpu_seconds(pid_t pid);
 // empty), from the scheduler's own accounting, which is far finer than clock ticks.
 std::optional<double> threads_cpu_ns(pid_t pid, std::string_view prefix);
 std::optional<long> resident_kb(pid_t pid);
+// The scheduler's state letter of one thread ('R' running or runnable, 'S' asleep, ...), or
+// nullopt when it has gone.
+std::optional<char> thread_state(pid_t pid, pid_t tid);
 // The three load averages, as /proc/loadavg gives them.
 std::string load_average();
 
