@@ -1,3 +1,5 @@
+# The pictures and icons kept in the repository, made by the programs in tools/.
+#
 # The README's pictures, one entry each: NAME|WAIT|KEYS. The picture is doc/pictures/NAME.png,
 # taken after the KEYS (separated by spaces) and WAIT more looks for a key (where the screen
 # shows the "-=Enter=-" prompt, 6 lets its light run into the word).
@@ -10,6 +12,10 @@ set(TALVIK_PICTURES
   "art_page|6|Enter 8 2"
 )
 set(TALVIK_PICTURE_DIR "${PROJECT_SOURCE_DIR}/doc/pictures")
+
+# The icon's sizes, drawn by talvik_make_icon into data/icons/talvik_SIZE.png and installed.
+set(TALVIK_ICON_SIZES 48 256)
+set(TALVIK_ICON_DIR "${PROJECT_SOURCE_DIR}/data/icons")
 
 # talvik_picture_parse(ENTRY NAME_VAR ARGS_VAR): the entry's name, and the arguments that
 # follow the file name on talvik_picture's command line (the wait, then the keys).
