@@ -4,7 +4,7 @@
 # (build-asan/, all but the tmux tests), and a short fuzzing run of the key decoder when clang's
 # libFuzzer is here.
 set -euo pipefail
-TALVIK_PACKAGES="libgtest-dev tmux faketime" source "$(dirname "$0")/scripts/setup.sh"
+TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils" source "$(dirname "$0")/scripts/setup.sh"
 
 talvik_build "$talvik_root/build" all -DTALVIK_WERROR=ON
 (cd "$talvik_root/build" && ctest --output-on-failure --timeout 300 "$@")

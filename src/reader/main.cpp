@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "console/console.h"
+#include "console/host/signals.h"
 #include "console/program_exit.h"
 #include "console/terminal/terminal_platform.h"
 #include "music/module_file.h"
@@ -12,7 +13,8 @@
 #include "reader/program.h"
 
 int main() {
-  console::terminal::install_signal_handlers();
+  console::host::make_standard_descriptors_valid();
+  console::host::install_signal_handlers();
   int signal_to_raise = 0;
   int status = 0;
   try {
@@ -21,6 +23,8 @@ int main() {
     // Declared after the platform, so it is destroyed first: the tune stops on every way out
     // while stderr still goes to the terminal's log.
     music::XmpSdlPlayer player(music::installed_module_folders());
+    const console::host::ScopedSuspendHook pause_music(
+        [&player](bool suspending) { player.pause_output(suspending); });
     music::NoMultiplexInterrupt multiplex;
     music::Music music(console, player, multiplex);
     reader::Program program(console, music);
