@@ -9,7 +9,7 @@
 #include "music/module_file.h"
 #include "music/music.h"
 #include "music/xmp_sdl_player.h"
-#include "reader/driver.h"
+#include "reader/program.h"
 
 int main() {
   console::terminal::install_signal_handlers();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "reader/document/document.h"
 #include "widgets/desktop.h"
 #include "widgets/menu.h"
 
@@ -16,21 +17,6 @@ struct MenuState {
   std::uint8_t main_menu_choice = 0;
   std::uint8_t section_menu_choice = 0;
 };
-
-struct Subsection {
-  std::string_view title;
-  std::string_view mark;  // "", "*" (new) or "**" (updated)
-};
-
-// One section's menu: n subsections, shown w characters wide (the box's inner width).
-struct SectionMenu {
-  std::uint8_t n;
-  std::uint8_t w;
-  std::array<Subsection, 7> subsections;
-};
-
-// Section s's row, s from 1 to 8.
-const SectionMenu& section_menu(std::uint8_t section);
 
 // The menu texts with their hotkey markup, as run_menu takes them.
 widgets::MenuItems main_menu_items();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "reader/catalogue.h"
+#include "reader/document/document.h"
 #include "widgets/box.h"
 #include "widgets/enter_prompt.h"
 
@@ -11,7 +11,6 @@ namespace reader {
 
 namespace {
 
-constexpr std::string_view kArtHeading = "8.2 Kewl Ascii Art";
 constexpr std::uint16_t kPaceMs = 50;
 
 // The snapshot slot a page saves the screen in; pages never nest, so one slot serves them all.
@@ -49,7 +48,7 @@ void show_art_page(console::Console& console, widgets::ClockState& clock) {
   // The text window is already the whole screen: every menu and page leaves it so.
   console.set_colors(7, 0);
   console.clear_window();
-  console.write_line(kArtHeading);
+  console.write_line(art_heading());
   for (const std::string_view line : art_picture_lines()) {
     write_paced_line(console, console::cp437_from_utf8(line));
   }
@@ -76,7 +75,6 @@ void perform_steps(console::Console& console, widgets::ClockState& clock,
       case StepKind::kBlank: console.write_line(); break;
       case StepKind::kPageBreak: widgets::page_break(console, clock); break;
       case StepKind::kPlaceRow18: console.goto_xy(1, 18); break;
-      case StepKind::kPaced: write_paced_line(console, console::cp437_from_utf8(step.text)); break;
       case StepKind::kColor: console.set_text_color(step.color); break;
     }
   }

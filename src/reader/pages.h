@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "reader/page_step.h"
+#include "reader/document/page_step.h"
 #include "widgets/desktop.h"
 
 namespace reader {

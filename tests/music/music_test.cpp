@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/program_exit.h"
-#include "reader/driver.h"
+#include "reader/program.h"
 #include "support/recording_player.h"
 #include "support/screen_dump.h"
 #include "support/scripted_platform.h"

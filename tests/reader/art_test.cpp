@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
-#include "reader/catalogue.h"
+#include "reader/document/document.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The document's shape: every entry and the credits page checked against the catalogue's rows.
-#include "reader/catalogue.h"
+#include "reader/document/document.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "reader/document_names.h"
-#include "reader/page_step.h"
+#include "reader/document/names.h"
+#include "reader/document/page_step.h"
 
 namespace {
 
@@ -89,10 +89,6 @@ std::string layout_of(std::span<const PageStep> steps) {
       case StepKind::kPlaceRow18:
         flush();
         tokens.push_back("(row 18)");
-        break;
-      case StepKind::kPaced:
-        flush();
-        tokens.push_back("P");
         break;
       case StepKind::kColor:
         flush();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "reader/catalogue.h"
+#include "reader/document/document.h"
 #include "reader/menu_tree.h"
 #include "support/screen_dump.h"
 #include "support/screen_golden.h"

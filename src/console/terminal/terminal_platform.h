@@ -1,36 +1,29 @@
 // The real Platform: the cell screen shown in a terminal through ncursesw, keys, ticks, clock.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
-#include <stdexcept>
-#include <string>
-#include <thread>
 #include <vector>
 
 #include "console/host/key_queue.h"
+#include "console/host/signals.h"
+#include "console/host/ticker.h"
 #include "console/platform.h"
+#include "console/terminal/curses_session.h"
 #include "console/terminal/key_decoder.h"
+#include "console/terminal/screen_writer.h"
+#include "console/terminal/stderr_handoff.h"
 
 namespace console::terminal {
 
-// The terminal cannot be taken (not a terminal, no usable terminal description).
-struct StartupError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// Installs the process's handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGWINCH. They only
-// record what arrived. Must run before any library that would install handlers of its own.
-void install_signal_handlers();
+using host::install_signal_handlers;
 
 class TerminalPlatform final : public Platform {
  public:
-  // Takes the terminal: alternate screen, no echo, keys unbuffered, cursor hidden. Throws
-  // StartupError when standard input or output is not a terminal.
+  // Takes the terminal (see CursesSession); throws StartupError when it cannot.
   TerminalPlatform();
   // Gives the terminal back exactly as it was found.
-  ~TerminalPlatform() override;
+  ~TerminalPlatform() override = default;
 
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
@@ -52,29 +45,17 @@ class TerminalPlatform final : public Platform {
   void check_hangup();
   void read_input();
   void handle_resize();
-  void draw_cell(int column, int row, Cell cell);
-  void draw_all();
-  void show_cursor();
 
-  std::jthread ticker_;
+  // Destroyed in reverse: the ticker stops, the terminal is given back, then stderr.
+  StderrHandoff stderr_;
+  CursesSession session_;
+  ScreenWriter writer_{session_};
   host::KeyQueue keys_;
   KeyDecoder decoder_;
   std::vector<InputEvent> batch_;
   std::vector<KeyStroke> decoded_;
   std::uint16_t hangup_checked_at_ = 0;
-
-  TextScreen shown_{};    // what the terminal shows
-  TextScreen wanted_{};   // the last frame handed over
-  int cursor_column_ = 1, cursor_row_ = 1;
-  CursorShape cursor_shape_{};
-  bool cursor_visible_ = false;  // as the terminal shows it
-  bool too_small_ = false;
-  bool utf8_ = true;
-  int colors_ = 8;
-  int saved_stderr_ = -1;
-  std::string underline_cursor_;  // the terminal's "set cursor style" for an underline, if any
-  std::string default_cursor_;
-  std::string normal_cursor_;
+  host::Ticker ticker_;
 };
 
 }  // namespace console::terminal

@@ -1,4 +1,4 @@
-#include "reader/catalogue.h"
+#include "reader/document/document.h"
 
 namespace reader {
 

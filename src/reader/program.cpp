@@ -1,9 +1,8 @@
-#include "reader/driver.h"
+#include "reader/program.h"
 
 #include <string>
 
-#include "reader/catalogue.h"
-#include "reader/document_names.h"
+#include "reader/document/document.h"
 #include "widgets/enter_prompt.h"
 
 namespace reader {
@@ -29,16 +28,16 @@ void Program::show_title_screen() {
   clock_.clock_suppressed = true;
   console_.write_line(title.heading);
   for (std::string_view row : title.logo) console_.write_line(row);
-  console_.write_line(std::string(41, ' ') + std::string(title.logo_tail) + "   by:");
-  console_.write_line(std::string(49, ' ') + std::string(kTitleCredit));
-  console_.write_text("Version ");
-  console_.write_text(kVersion);
-  console_.write_text("  Updated:");
-  console_.write_text(kDocumentDate);
+  console_.write_line(std::string(41, ' ') + std::string(title.logo_tail) + std::string(title.by));
+  console_.write_line(std::string(49, ' ') + std::string(title.credit));
+  console_.write_text(title.version_label);
+  console_.write_text(title.version);
+  console_.write_text(title.updated_label);
+  console_.write_text(title.date);
   console_.write_line();
   console_.write_line();
-  console_.write_line("*=New Addition to Faq");
-  console_.write_line("**=Updated section in Faq");
+  console_.write_line(title.new_legend);
+  console_.write_line(title.updated_legend);
   widgets::enter_prompt(console_, clock_);
   clock_.clock_suppressed = false;
 }

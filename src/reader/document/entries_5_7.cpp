@@ -5,39 +5,23 @@
 #include <span>
 #include <string_view>
 
-#include "reader/catalogue.h"
-#include "reader/document_names.h"
-#include "reader/page_step.h"
+#include "reader/document/document.h"
+#include "reader/document/names.h"
+#include "reader/document/page_step.h"
 
 namespace reader {
 namespace {
 
-// A heading made of the entry number and a question kept with the names, joined at compile
-// time so the page tables stay constant data.
-template <std::size_t N>
-struct JoinedText {
-  char chars[N];
-  constexpr JoinedText(std::string_view a, std::string_view b) : chars{} {
-    std::size_t i = 0;
-    for (char c : a) chars[i++] = c;
-    for (char c : b) chars[i++] = c;
-  }
-  constexpr std::string_view view() const { return {chars, N}; }
-};
-
-constexpr JoinedText<4 + kQuestion5_1.size()> kHeading5_1{"5.1 ", kQuestion5_1};
-constexpr JoinedText<4 + kQuestion5_5.size()> kHeading5_5{"5.5 ", kQuestion5_5};
-constexpr JoinedText<4 + kQuestion5_6.size()> kHeading5_6{"5.6 ", kQuestion5_6};
-constexpr JoinedText<4 + kQuestion5_7.size()> kHeading5_7{"5.7 ", kQuestion5_7};
-
 constexpr PageStep kEntry5_1[] = {
-    text_line(kHeading5_1.view()),
-    text_line("  #EmuDen is a chat channel on KiteNet for people who are into emulators."),
+    text_line(joined<"5.1 ", kQuestion5_1>),
+    text_line(joined<"  ", kChannel, " is a chat channel on ", kNetwork,
+                     " for people who are into emulators.">),
     text_line("  We talk about new releases, help each other get them running, and swap"),
     text_line("  tips on joysticks, sound cards and video modes. It is NOT a place to"),
     text_line("  trade roms or warez of any kind, so please don't ask. The channel is up"),
     text_line("  day and night, and there are usually a few ops around to answer your"),
-    text_line("  questions. There's a #EmuDen on LarkNet too: see section 6 for its ops"),
+    text_line(joined<"  questions. There's a ", kChannel, " on ", kSecondNetwork,
+                     " too: see section 6 for its ops">),
     text_line("  and its rules, read them before you join, and have fun in there, d00d!"),
 };
 
@@ -47,7 +31,8 @@ constexpr PageStep kEntry5_2[] = {
     text_line("  Most lamers don't mean any harm, they just haven't read this FAQ yet."),
     text_line("  Nobody is born a lamer, and anybody can stop being one the moment they"),
     text_line("  want to. Here is a quick field guide to the kinds you will meet on"),
-    text_line("  KiteNet, so you can spot them, and more importantly, so you can make"),
+    text_line(
+        joined<"  ", kNetwork, ", so you can spot them, and more importantly, so you can make">),
     text_line("  sure that you never turn into one yourself."),
     text_line("                  ▒░ -=≡ The Seven Types of Lamer ≡=- ░▒"),
     text_line("  The Rom Beggar: joins, types \"ne1 got roms?\" and leaves before anyone"),
@@ -60,7 +45,7 @@ constexpr PageStep kEntry5_2[] = {
     text_line("  The Op Beggar: \"can i have ops? plz? plz? i'm kewl!\" Nope."),
     blank_line(),
     text_line("  The Warez Kiddie: asks where the newest warez are, offers to trade"),
-    text_line("  games he doesn't own, and can't believe that #EmuDen is all about"),
+    text_line(joined<"  games he doesn't own, and can't believe that ", kChannel, " is all about">),
     break_page(),
     text_line("  emulators and nothing else."),
     blank_line(),
@@ -92,26 +77,28 @@ constexpr PageStep kEntry5_4[] = {
 };
 
 constexpr PageStep kEntry5_5[] = {
-    text_line(kHeading5_5.view()),
+    text_line(joined<"5.5 ", kQuestion5_5>),
     text_line("  Most likely you asked for roms, flooded, or were just plain lame. Msg an"),
-    text_line("  op on KiteNet, say sorry nicely, and you might get a second chance."),
+    text_line(
+        joined<"  op on ", kNetwork, ", say sorry nicely, and you might get a second chance.">),
 };
 
 constexpr PageStep kEntry5_6[] = {
-    text_line(kHeading5_6.view()),
+    text_line(joined<"5.6 ", kQuestion5_6>),
     text_line("  He asked for roms nonstop for a week, then flooded when nobody sent any."),
 };
 
 constexpr PageStep kEntry5_7[] = {
-    text_line(kHeading5_7.view()),
-    text_line("  It's still under construction, d00d: ask an op in #EmuDen for the news."),
+    text_line(joined<"5.7 ", kQuestion5_7>),
+    text_line(
+        joined<"  It's still under construction, d00d: ask an op in ", kChannel, " for the news.">),
 };
 
 constexpr PageStep kEntry6_1[] = {
     text_line("6.1 List of Channel Ops"),
-    text_line("                         -=≡ The #EmuDen Ops ≡=-"),
+    text_line(joined<"                         -=≡ The ", kChannel, " Ops ≡=-">),
     blank_line(),
-    text_line("        Korvex -=- Pixelmonk -=- Brightwing -=- Quasar_"),
+    text_line(joined<"        ", kAuthor, " -=- Pixelmonk -=- Brightwing -=- Quasar_">),
     text_line("        Dunemoth -=- Hexling -=- Orbit8 -=- Mossback"),
     text_line("        Rillith\t-=- Tamsk -=- Snowcone -=- Kestrel_"),
     text_line("        Vextra -=- Clockwork_ -=- Wobbla -=- Jaxby"),
@@ -125,7 +112,7 @@ constexpr PageStep kEntry6_2[] = {
     text_line("6.2 Rules for Users to Follow"),
     blank_line(),
     text_line("  º No asking for roms, and no offering them either: not in the channel,"),
-    text_line("    not in private messages, not anywhere on LarkNet."),
+    text_line(joined<"    not in private messages, not anywhere on ", kSecondNetwork, ".">),
     blank_line(),
     text_line("  º No warez talk of any kind. Emulators yes, pirated programs no, and"),
     text_line("    anyone trading warez gets banned on sight."),
@@ -139,20 +126,22 @@ constexpr PageStep kEntry6_2[] = {
     break_page(),
     text_line("  º Have fun, and listen to the ops: when they ask you to stop, stop."),
     blank_line(),
-    text_line("                                    -= The #EmuDen Ops =-"),
+    text_line(joined<"                                    -= The ", kChannel, " Ops =-">),
     place_row18(),
     text_line("     ░▒▓─═─═─═─═─═─═─═─═─═─═─═≡««« Enjoy! »»»≡═─═─═─═─═─═─═─═─═─═─═─▓▒░"),
 };
 
 constexpr PageStep kEntry7_1[] = {
     text_line("7.1 List of Lamers to Look out for!"),
-    text_line("  These are the lamers who have made life hard for everyone in #EmuDen."),
+    text_line(
+        joined<"  These are the lamers who have made life hard for everyone in ", kChannel, ".">),
     text_line("  If one of them shows up, don't feed him: don't answer his rom requests,"),
     text_line("  don't argue, and don't flood him back. Just let an op know and carry on"),
     text_line("  with your chat. Some of them have learned to behave since, so a second"),
     text_line("  chance is always possible. Here they are, the worst first:"),
     blank_line(),
-    text_line("  ModemLord: asked for roms in every line he typed for a whole week, then"),
+    text_line(joined<"  ", kBannedUser,
+                     ": asked for roms in every line he typed for a whole week, then">),
     text_line("  flooded the channel when nobody would send him any. Banned for good,"),
     text_line("  see 5.6 for the whole story."),
     blank_line(),

@@ -1,5 +1,7 @@
-// The title screen's content: the document's heading and the slanted TALVIK logo.
-#include "reader/catalogue.h"
+// The words of the title screen: the document's heading, the slanted TALVIK logo, the credit,
+// version and date, and the legend of the menus' marks.
+#include "reader/document/document.h"
+#include "reader/document/names.h"
 
 namespace reader {
 
@@ -7,7 +9,7 @@ namespace reader {
 // right end and sweeps off below it in the tail, which stands on the line under the logo.
 const TitleScreenText& title_screen_text() {
   static const TitleScreenText kText{
-      "#EmuDen's FAQ",
+      joined<kChannel, "'s FAQ">,
       {
           R"(               ===== __                 _)",
           R"(              ==/  /  /  /  |  / /  / / \)",
@@ -16,6 +18,14 @@ const TitleScreenText& title_screen_text() {
           R"(           =============================\)",
       },
       R"(\_)",
+      "   by:",
+      kTitleCredit,
+      "Version ",
+      kVersion,
+      "  Updated:",
+      kDocumentDate,
+      "*=New Addition to Faq",
+      "**=Updated section in Faq",
   };
   return kText;
 }

@@ -5,26 +5,12 @@
 #include <span>
 #include <string_view>
 
-#include "reader/catalogue.h"
-#include "reader/document_names.h"
-#include "reader/page_step.h"
+#include "reader/document/document.h"
+#include "reader/document/names.h"
+#include "reader/document/page_step.h"
 
 namespace reader {
 namespace {
-
-// "  " + the author's name + ", ": the text the signature line writes before the date.
-struct SignatureLead {
-  static constexpr std::size_t kSize = 2 + kAuthor.size() + 2;
-  char chars[kSize];
-  constexpr SignatureLead() : chars{} {
-    std::size_t i = 0;
-    for (char c : std::string_view{"  "}) chars[i++] = c;
-    for (char c : kAuthor) chars[i++] = c;
-    for (char c : std::string_view{", "}) chars[i++] = c;
-  }
-  constexpr std::string_view view() const { return {chars, kSize}; }
-};
-constexpr SignatureLead kSignatureLead;
 
 constexpr std::uint8_t kLightRed = 12;
 constexpr std::uint8_t kWhite = 15;
@@ -38,7 +24,7 @@ constexpr PageStep kCredits[] = {
     text_line("  Pixelmonk: for proofreading every version of this FAQ and finding"),
     text_line("  all my typos, even the ones I swore weren't there."),
     blank_line(),
-    text_line("  Brightwing: for keeping #EmuDen running while I was away."),
+    text_line(joined<"  Brightwing: for keeping ", kChannel, " running while I was away.">),
     blank_line(),
     text_line("  Quasar_: for the info on console copiers, and for lending me his"),
     text_line("  old copier manuals."),
@@ -51,7 +37,8 @@ constexpr PageStep kCredits[] = {
     break_page(),
     text_line("  Orbit8: for the kewl ascii art in section 8."),
     blank_line(),
-    text_line("  Mossback: for starting #EmuDen on LarkNet, and for all the ops"),
+    text_line(joined<"  Mossback: for starting ", kChannel, " on ", kSecondNetwork,
+                     ", and for all the ops">),
     text_line("  there who keep it lamer-free."),
     blank_line(),
     text_line("  Rillith: for answering newbie questions all day long, so that I"),
@@ -69,10 +56,11 @@ constexpr PageStep kCredits[] = {
     text_line("  my \"just one more change\" mails for weeks."),
     color_change(kWhite),
     blank_line(),
-    text_line("  And thanx to everyone in #EmuDen on KiteNet and LarkNet!"),
+    text_line(joined<"  And thanx to everyone in ", kChannel, " on ", kNetwork, " and ",
+                     kSecondNetwork, "!">),
     blank_line(),
     text_line("  See you in the channel, and stay kewl!"),
-    composite_line(kSignatureLead.view(), kDocumentDate),
+    composite_line(joined<"  ", kAuthor, ", ">, kDocumentDate),
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The words of sections 1 to 4: emulators in general, console copiers, rom formats, emulators.
 #include <span>
 
-#include "reader/catalogue.h"
-#include "reader/page_step.h"
+#include "reader/document/document.h"
+#include "reader/document/names.h"
+#include "reader/document/page_step.h"
 
 namespace reader {
 namespace {
@@ -54,7 +55,8 @@ constexpr PageStep kEntry1_5[] = {
     text_line("  There are also homebrew games and public domain demos, written by"),
     text_line("  hobbyists for these consoles and given away by their authors; they are"),
     text_line("  a fine way to try out an emulator."),
-    text_line("  Do NOT ask for commercial roms on #EmuDen: trading games you do not own"),
+    text_line(
+        joined<"  Do NOT ask for commercial roms on ", kChannel, ": trading games you do not own">),
     text_line("  is piracy, and we do not help with it (see 1.6 and 5.3)."),
 };
 
@@ -74,7 +76,8 @@ constexpr PageStep kEntry1_6[] = {
 constexpr PageStep kEntry1_7[] = {
     text_line("1.7 Where can I get these emulators?"),
     text_line("  Straight from their authors: most emulator authors keep a home page"),
-    text_line("  where each new version comes out first, and #EmuDen's own page (see"),
+    text_line(
+        joined<"  where each new version comes out first, and ", kChannel, "'s own page (see">),
     text_line("  5.7) points to many of them. Ask in the channel for the latest news."),
 };
 
@@ -175,7 +178,8 @@ constexpr PageStep kEntry4_2[] = {
     text_line("4.2 NES Emulators"),
     text_line("  The NES is the best emulated console around: most games run, and more"),
     text_line("  and more emulators have sound too. These are the ones we use most on"),
-    text_line("  #EmuDen, with the latest versions we know of. They run under DOS unless"),
+    text_line(
+        joined<"  ", kChannel, ", with the latest versions we know of. They run under DOS unless">),
     text_line("  it says otherwise."),
     blank_line(),
     text_line("  iNES 0.7          - DOS, Windows and UNIX, sound, many mappers"),
@@ -256,16 +260,14 @@ constexpr PageStep kEntry4_7[] = {
     text_line("  Nearly every machine has an emulator by now: ColEm for the ColecoVision,"),
     text_line("  fMSX for MSX computers, Stella and PCAE for the Atari 2600, C64S and"),
     text_line("  CCS64 for the Commodore 64, and arcade emulators for a growing pile of"),
-    text_line("  coin-ops. Looking for some other machine? Ask in #EmuDen."),
+    text_line(joined<"  coin-ops. Looking for some other machine? Ask in ", kChannel, ".">),
 };
 
 constexpr CatalogueEntry kEntries[] = {
-    {1, 1, kEntry1_1}, {1, 2, kEntry1_2}, {1, 3, kEntry1_3}, {1, 4, kEntry1_4},
-    {1, 5, kEntry1_5}, {1, 6, kEntry1_6}, {1, 7, kEntry1_7},
-    {2, 1, kEntry2_1}, {2, 2, kEntry2_2}, {2, 3, kEntry2_3}, {2, 4, kEntry2_4},
-    {3, 1, kEntry3_1}, {3, 2, kEntry3_2}, {3, 3, kEntry3_3}, {3, 4, kEntry3_4},
-    {3, 5, kEntry3_5},
-    {4, 1, kEntry4_1}, {4, 2, kEntry4_2}, {4, 3, kEntry4_3}, {4, 4, kEntry4_4},
+    {1, 1, kEntry1_1}, {1, 2, kEntry1_2}, {1, 3, kEntry1_3}, {1, 4, kEntry1_4}, {1, 5, kEntry1_5},
+    {1, 6, kEntry1_6}, {1, 7, kEntry1_7}, {2, 1, kEntry2_1}, {2, 2, kEntry2_2}, {2, 3, kEntry2_3},
+    {2, 4, kEntry2_4}, {3, 1, kEntry3_1}, {3, 2, kEntry3_2}, {3, 3, kEntry3_3}, {3, 4, kEntry3_4},
+    {3, 5, kEntry3_5}, {4, 1, kEntry4_1}, {4, 2, kEntry4_2}, {4, 3, kEntry4_3}, {4, 4, kEntry4_4},
     {4, 5, kEntry4_5}, {4, 6, kEntry4_6}, {4, 7, kEntry4_7},
 };
 

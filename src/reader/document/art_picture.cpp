@@ -1,6 +1,6 @@
 // The art page's picture, a rocket lifting off from its launch tower, and its caption.
 // Written by tools/make_art.py; change the generator and run it again, not this file.
-#include "reader/catalogue.h"
+#include "reader/document/document.h"
 
 namespace reader {
 
@@ -171,11 +171,14 @@ constexpr std::string_view kArtPicture[160] = {
 };
 // clang-format on
 
+constexpr std::string_view kArtHeading = "8.2 Kewl Ascii Art";
 constexpr std::string_view kArtCaption = "                             .....Lift-Off!!.....";
 
 }  // namespace
 
 std::span<const std::string_view> art_picture_lines() { return kArtPicture; }
+
+std::string_view art_heading() { return kArtHeading; }
 
 std::string_view art_caption_line() { return kArtCaption; }
 

@@ -1,5 +1,5 @@
 // The whole run through the driver: title screen, both menu levels, and the exit sequence.
-#include "reader/driver.h"
+#include "reader/program.h"
 
 #include <gtest/gtest.h>
 

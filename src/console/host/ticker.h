@@ -1,0 +1,30 @@
+// The time-of-day tick count (18.2065 a second) and the thread that advances it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+namespace console::host {
+
+// The tick count as it stands now; any thread may read it.
+std::uint16_t tick_count();
+// The counter itself, for loops that count how often they can read it between two ticks. It
+// lives alone on its cache line, so no other write slows those reads down.
+const std::atomic<std::uint16_t>* tick_counter();
+
+// Advances the tick count like the PC's timer interrupt advances its word in the BIOS data
+// area, from construction to destruction. Ticks follow the steady clock, so a late wake-up
+// catches up instead of drifting. One Ticker at a time.
+class Ticker {
+ public:
+  Ticker();
+  ~Ticker();
+  Ticker(const Ticker&) = delete;
+  Ticker& operator=(const Ticker&) = delete;
+
+ private:
+  std::jthread thread_;
+};
+
+}  // namespace console::host

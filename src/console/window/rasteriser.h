@@ -1,0 +1,35 @@
+// Turns the cell screen into the pixels of a VGA text mode: 9 x 16 cells, 720 x 400, 16 colours.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "console/platform.h"
+
+namespace console::window {
+
+inline constexpr int kCellWidth = 9;
+inline constexpr int kCellHeight = 16;
+inline constexpr int kScreenWidth = kColumns * kCellWidth;  // 720
+inline constexpr int kScreenHeight = kRows * kCellHeight;   // 400
+static_assert(kScreenWidth == 720 && kScreenHeight == 400);
+
+// The colour of palette entry `index` (0-15) as 0xFFRRGGBB; other indices are taken modulo 16.
+std::uint32_t vga_color(int index);
+
+// The 8 x 16 glyph of a code page 437 character, top row first; bit 7 of a row is its leftmost
+// pixel. The ninth column of the cell is not part of the glyph.
+const std::array<std::uint8_t, 16>& glyph_rows(std::uint8_t code);
+
+// Which half of each blink cycle to draw.
+struct Phases {
+  bool blink_visible = true;   // false: cells with the blink bit show only their background
+  bool cursor_visible = true;  // false: the cursor is in its off phase
+};
+
+// Draws the whole frame into `pixels`, 720 x 400 pixels of 0xFFRRGGBB, row-major, top row first.
+// Throws std::length_error when `pixels` holds fewer than 720 * 400 entries.
+void rasterise(const Frame& frame, Phases phases, std::span<std::uint32_t> pixels);
+
+}  // namespace console::window
