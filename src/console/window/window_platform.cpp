@@ -46,13 +46,24 @@ Placement placement_in(int width, int height) {
   return Placement{scale, (width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2};
 }
 
-bool display_named() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
+namespace {
+
+bool variable_set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
 }
+
+// SDL's drivers for the displays the environment names, in SDL's own order of preference.
+std::string named_video_drivers() {
+  std::string drivers;
+  if (variable_set("DISPLAY")) drivers = "x11";
+  if (variable_set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
+}  // namespace
+
+bool display_named() { return !named_video_drivers().empty(); }
 
 WindowPlatform::WindowPlatform()
     : pixels_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight) {
@@ -64,6 +75,11 @@ WindowPlatform::WindowPlatform()
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Only the display named, unless the user picks SDL's driver: when that display cannot be
+  // reached, SDL would otherwise go on to a driver that shows nothing ("offscreen").
+  if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen == nullptr || *chosen == '\0') {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, named_video_drivers().c_str());
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw StartupError(std::string("talvik: cannot open a window: ") + SDL_GetError());
   }
