@@ -3,7 +3,7 @@
 # the suite again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, all but
 # the tmux tests), and a short fuzzing run of the key decoder when clang's libFuzzer is here.
 set -euo pipefail
-TALVIK_PACKAGES="libgtest-dev tmux faketime" source "$(dirname "$0")/scripts/setup.sh"
+TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils" source "$(dirname "$0")/scripts/setup.sh"
 
 talvik_build "$talvik_root/build"
 (cd "$talvik_root/build" && ctest --output-on-failure --timeout 300 "$@")

@@ -1,6 +1,7 @@
 // Measures the real player: CPU time its audio callback spends per second of audio, and the time
 // from start_music to the first audible sample. Uses SDL's disk output unless SDL_AUDIODRIVER
-// names another, so it runs on machines without sound.
+// names another, so it runs on machines without sound. Prints one "name value unit" line a
+// figure; lines starting with "#" say what was run.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "console/console.h"
 #include "console/platform.h"
 #include "music/music.h"
+#include "music/playback_meter.h"
 #include "music/xmp_sdl_player.h"
 
 namespace {
@@ -45,20 +47,25 @@ class QuietPlatform final : public console::Platform {
 
 double seconds_of_audio(const music::PlaybackFigures& figures) { return figures.frames / kRate; }
 
-void report_callback_cost(const char* how, const music::PlaybackFigures& figures,
+void figure(const std::string& name, double value, const char* unit) {
+  std::printf("%s %.3f %s\n", name.c_str(), value, unit);
+}
+
+// The callback's CPU time per second of audio and per buffer.
+void report_callback_cost(const std::string& how, const music::PlaybackFigures& figures,
                           double wall_seconds) {
   const double audio = seconds_of_audio(figures);
   const double cpu_us = figures.callback_cpu_ns / 1e3;
-  std::printf(
-      "  %-28s %7.1f s of audio in %5.2f s: %7.1f us CPU per audio second (%.3f%% of a "
-      "core at real time), %.1f us per %d-frame buffer\n",
-      how, audio, wall_seconds, cpu_us / audio, cpu_us / audio / 1e4,
-      cpu_us / (figures.frames / double(XmpSdlPlayer::kFramesPerBuffer)),
-      XmpSdlPlayer::kFramesPerBuffer);
+  std::printf("# %s: %.1f s of audio in %.2f s\n", how.c_str(), audio, wall_seconds);
+  figure("music_callback_cpu_" + how, cpu_us / audio, "us/s");
+  figure("music_callback_buffer_" + how,
+         cpu_us / (figures.frames / double(XmpSdlPlayer::kFramesPerBuffer)), "us");
 }
 
 music::PlaybackFigures play_for(double audio_seconds, double& wall_seconds) {
+  music::PlaybackMeter meter;
   XmpSdlPlayer player;
+  player.measure_with(&meter);
   player.detect_sound_devices();
   player.set_channel_volumes(255, 255, 255, 255);
   std::uint16_t result = 99;
@@ -68,12 +75,12 @@ music::PlaybackFigures play_for(double audio_seconds, double& wall_seconds) {
     std::exit(1);
   }
   const auto start = std::chrono::steady_clock::now();
-  while (seconds_of_audio(player.figures()) < audio_seconds) std::this_thread::sleep_for(5ms);
+  while (seconds_of_audio(meter.figures()) < audio_seconds) std::this_thread::sleep_for(5ms);
   wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (player.output_position() != XmpSdlPlayer::kDefaultOutput) {
-    std::printf("  (playing on output %d, not the default output)\n", player.output_position());
+    std::printf("# playing on output %d, not the default output\n", player.output_position());
   }
-  return player.figures();
+  return meter.figures();
 }
 
 }  // namespace
@@ -95,56 +102,58 @@ int main(int argc, char** argv) {
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
   }
-  std::printf("music_bench: audio driver %s, %d frames a buffer (%.1f ms)\n",
+  std::printf("# music_bench: audio driver %s, %d frames a buffer (%.1f ms)\n",
               disk ? "disk (to /dev/null)" : driver, XmpSdlPlayer::kFramesPerBuffer,
               XmpSdlPlayer::kFramesPerBuffer / kRate * 1e3);
 
-  std::printf("Callback CPU time per second of audio:\n");
   double wall = 0;
   if (disk) {
     ::setenv("SDL_DISKAUDIODELAY", "0", 1);
     const music::PlaybackFigures flat_out = play_for(160, wall);
-    report_callback_cost("flat out, the tune twice:", flat_out, wall);
+    report_callback_cost("flat_out", flat_out, wall);
     ::unsetenv("SDL_DISKAUDIODELAY");
   }
   const music::PlaybackFigures real_time = play_for(5, wall);
-  report_callback_cost("at real time:", real_time, wall);
+  report_callback_cost("real_time", real_time, wall);
 
-  std::printf("From start_music to the first audible sample (rendered):\n");
   constexpr int kRuns = 15;
   std::vector<double> to_sound, start_call;
   for (int i = 0; i < kRuns; ++i) {
     QuietPlatform platform;
     console::Console console(platform);
+    music::PlaybackMeter meter;
     XmpSdlPlayer player;
+    player.measure_with(&meter);
     music::NoMultiplexInterrupt multiplex;
     music::Music music(console, player, multiplex);
     const auto start = std::chrono::steady_clock::now();
     music.start_music();
     const auto returned = std::chrono::steady_clock::now();
-    while (player.figures().first_audible_ns == 0 &&
-           std::chrono::steady_clock::now() - start < 2s) {
+    while (meter.figures().first_audible_ns == 0 && std::chrono::steady_clock::now() - start < 2s) {
       std::this_thread::sleep_for(100us);
     }
     const std::int64_t start_ns =
         std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
-    const std::int64_t audible = player.figures().first_audible_ns;
+    const std::int64_t audible = meter.figures().first_audible_ns;
     if (audible == 0) {
-      std::printf("  run %d: nothing audible within 2 s\n", i + 1);
+      std::printf("# run %d: nothing audible within 2 s\n", i + 1);
       continue;
     }
     to_sound.push_back((audible - start_ns) / 1e6);
     start_call.push_back(std::chrono::duration<double, std::milli>(returned - start).count());
   }
-  auto summary = [](const char* what, std::vector<double> ms) {
+  auto summary = [](const std::string& name, std::vector<double> ms) {
     if (ms.empty()) return;
     std::sort(ms.begin(), ms.end());
-    std::printf("  %-34s min %6.2f ms  median %6.2f ms  max %6.2f ms  (%zu runs)\n", what,
-                ms.front(), ms[ms.size() / 2], ms.back(), ms.size());
+    figure(name + "_min", ms.front(), "ms");
+    figure(name + "_median", ms[ms.size() / 2], "ms");
+    figure(name + "_max", ms.back(), "ms");
   };
-  summary("start_music returns after", start_call);
-  summary("first non-zero sample rendered", to_sound);
-  std::printf("  (a device then adds up to one buffer, %.1f ms, before it is heard)\n",
+  std::printf("# from start_music: its return, and the first non-zero sample rendered (%d runs)\n",
+              kRuns);
+  summary("music_start_music_return", start_call);
+  summary("music_first_audible", to_sound);
+  std::printf("# a device then adds up to one buffer, %.1f ms, before it is heard\n",
               XmpSdlPlayer::kFramesPerBuffer / kRate * 1e3);
   return 0;
 }

@@ -9,14 +9,14 @@
 namespace console {
 
 namespace {
-constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr int kMaxEnvKey = 31;
 constexpr std::size_t kMaxText = 255;
 }  // namespace
 
 Console::Console(Platform& platform) : platform_(platform) {
   screen_.cells.fill(Cell{' ', 0x07});
-  attribute_ = screen_.at(cursor_column_, cursor_row_).attribute & ~kBlinkBit;
+  const std::uint8_t under = screen_.at(cursor_column_, cursor_row_).attribute;
+  attribute_ = make_attribute(foreground(under), background(under));
 }
 
 void Console::set_colors(std::uint8_t fg, std::uint8_t bg) {
@@ -25,17 +25,12 @@ void Console::set_colors(std::uint8_t fg, std::uint8_t bg) {
 }
 
 void Console::set_text_color(std::uint8_t color) {
-  std::uint8_t attr = attribute_ & 0x70;
-  if (color > 15) {
-    attr |= (color & 15) | kBlinkBit;
-  } else {
-    attr |= color;
-  }
-  attribute_ = attr;
+  // Above 15 the colour blinks; the blink bit is cleared otherwise.
+  attribute_ = make_attribute(color, background(attribute_), color > 15);
 }
 
 void Console::set_text_background(std::uint8_t color) {
-  attribute_ = static_cast<std::uint8_t>((attribute_ & 0x8F) | ((color & 7) << 4));
+  attribute_ = make_attribute(foreground(attribute_), color, blinks(attribute_));
 }
 
 void Console::set_window(int left, int top, int right, int bottom) {

@@ -11,9 +11,19 @@ inline constexpr int kColumns = 80;
 inline constexpr int kRows = 25;
 inline constexpr int kCells = kColumns * kRows;
 
+// The attribute byte: bits 0-3 foreground 0-15, bits 4-6 background 0-7, bit 7 blink.
+inline constexpr std::uint8_t kBlinkBit = 0x80;
+
+constexpr std::uint8_t foreground(std::uint8_t attribute) { return attribute & 0x0F; }
+constexpr std::uint8_t background(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
+constexpr bool blinks(std::uint8_t attribute) { return (attribute & kBlinkBit) != 0; }
+// Only the low bits of each part count: fg 0-15, bg 0-7.
+constexpr std::uint8_t make_attribute(std::uint8_t fg, std::uint8_t bg, bool blink = false) {
+  return static_cast<std::uint8_t>((fg & 0x0F) | (bg & 0x07) << 4 | (blink ? kBlinkBit : 0));
+}
+
 struct Cell {
   std::uint8_t character;
-  // bits 0-3 foreground 0-15, bits 4-6 background 0-7, bit 7 blink
   std::uint8_t attribute;
 
   friend bool operator==(const Cell&, const Cell&) = default;

@@ -7,10 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <new>
 #include <utility>
 #include <vector>
@@ -24,19 +22,6 @@ namespace {
 constexpr std::size_t kMaxFileName = 52;
 constexpr int kLoopForever = 4;  // end_mode that plays the song again and again
 constexpr int kChannels = 4;
-constexpr int kBytesPerFrame = 2 * sizeof(std::int16_t);
-
-std::int64_t steady_now_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-std::int64_t thread_cpu_ns() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
 
 // SDL's own messages go where the terminal sends stderr while it owns the screen (a log).
 void log_to_stderr(void*, int, SDL_LogPriority, const char* message) {
@@ -81,11 +66,11 @@ struct XmpSdlPlayer::Playing {
   bool loaded = false;
   bool started = false;
   SDL_AudioDeviceID device = 0;  // 0 on the silent output
+  PlaybackMeter* meter = nullptr;
   int position = -1;
   int loops = 0;  // for xmp_play_buffer: 0 plays on for ever
   // Owned by the callback once the output runs.
   std::array<int, kChannels> applied_volumes{-1, -1, -1, -1};
-  int seen_loops = 0;
   bool ended = false;
 
   ~Playing() {
@@ -167,6 +152,7 @@ void XmpSdlPlayer::play_module(std::uint16_t& result, std::uint8_t device,
   if (skip_volume_slides != 0) strip_volume_slides(image);
 
   playing->player = this;
+  playing->meter = meter_;
   playing->context = xmp_create_context();
   if (playing->context == nullptr) {
     result = kNoMemory;
@@ -191,16 +177,11 @@ void XmpSdlPlayer::play_module(std::uint16_t& result, std::uint8_t device,
 
   // Loading sets every channel to the general level; the callback applies it first thing.
   for (auto& volume : channel_volumes_) volume.store(general_volume_, std::memory_order_relaxed);
-  counters_.frames = 0;
-  counters_.callback_cpu_ns = 0;
-  counters_.first_audible_ns = 0;
-  counters_.song_loops = 0;
-  counters_.position_after_loop = -1;
-
   int position = std::min<int>(device, kSilentOutput);
   while (!(present_[position] && open_output(*playing, position, rate))) ++position;
   playing->position = position;
-  counters_.started_ns = steady_now_ns();
+  // Nothing is rendered before the output is unpaused.
+  if (playing->meter != nullptr) playing->meter->start();
   playing_ = std::move(playing);
   if (playing_->device != 0) SDL_PauseAudioDevice(playing_->device, 0);
   result = kPlaying;
@@ -213,7 +194,7 @@ bool XmpSdlPlayer::open_output(Playing& playing, int position, int sample_rate) 
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 2;
   wanted.samples = kFramesPerBuffer;
-  wanted.callback = audio_callback;
+  wanted.callback = playing.meter != nullptr ? measured_callback : audio_callback;
   wanted.userdata = &playing;
   SDL_AudioSpec obtained{};
   const char* name = position == kDefaultOutput ? nullptr : names_[position].c_str();
@@ -223,10 +204,8 @@ bool XmpSdlPlayer::open_output(Playing& playing, int position, int sample_rate) 
 }
 
 void XmpSdlPlayer::audio_callback(void* user, std::uint8_t* stream, int length) {
-  const std::int64_t cpu_start = thread_cpu_ns();
   Playing& playing = *static_cast<Playing*>(user);
   XmpSdlPlayer& player = *playing.player;
-  Counters& counters = player.counters_;
   for (int i = 0; i < kChannels; ++i) {
     const int volume = player.channel_volumes_[i].load(std::memory_order_relaxed);
     if (volume != playing.applied_volumes[i]) {
@@ -238,26 +217,22 @@ void XmpSdlPlayer::audio_callback(void* user, std::uint8_t* stream, int length) 
   if (playing.ended || xmp_play_buffer(playing.context, stream, length, playing.loops) != 0) {
     playing.ended = true;
     std::memset(stream, 0, static_cast<std::size_t>(length));
-  } else {
-    xmp_frame_info info{};
-    xmp_get_frame_info(playing.context, &info);
-    if (info.loop_count != playing.seen_loops) {
-      playing.seen_loops = info.loop_count;
-      counters.song_loops.store(info.loop_count, std::memory_order_relaxed);
-      counters.position_after_loop.store(info.pos, std::memory_order_relaxed);
-    }
-    if (counters.first_audible_ns.load(std::memory_order_relaxed) == 0) {
-      const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
-      const auto count = static_cast<std::size_t>(length) / sizeof(std::int16_t);
-      if (std::any_of(samples, samples + count, [](std::int16_t s) { return s != 0; })) {
-        counters.first_audible_ns.store(steady_now_ns(), std::memory_order_relaxed);
-      }
-    }
   }
-  counters.frames.fetch_add(static_cast<std::uint64_t>(length / kBytesPerFrame),
-                            std::memory_order_relaxed);
-  counters.callback_cpu_ns.fetch_add(static_cast<std::uint64_t>(thread_cpu_ns() - cpu_start),
-                                     std::memory_order_relaxed);
+}
+
+// The plain callback, timed, then what it rendered handed to the meter. The meter's own work is
+// not part of the time taken.
+void XmpSdlPlayer::measured_callback(void* user, std::uint8_t* stream, int length) {
+  const std::uint64_t cpu_start = thread_cpu_ns();
+  audio_callback(user, stream, length);
+  const std::uint64_t cpu_ns = thread_cpu_ns() - cpu_start;
+  const Playing& playing = *static_cast<const Playing*>(user);
+  xmp_frame_info info{};
+  info.loop_count = -1;
+  if (!playing.ended) xmp_get_frame_info(playing.context, &info);
+  const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
+  playing.meter->rendered({samples, static_cast<std::size_t>(length) / sizeof(std::int16_t)},
+                          cpu_ns, info.loop_count, info.pos);
 }
 
 void XmpSdlPlayer::stop_module() {
@@ -267,21 +242,14 @@ void XmpSdlPlayer::stop_module() {
   playing_.reset();
 }
 
+void XmpSdlPlayer::pause_output(bool paused) {
+  if (playing_ && playing_->device != 0) SDL_PauseAudioDevice(playing_->device, paused ? 1 : 0);
+}
+
 bool XmpSdlPlayer::output_present(int position) const {
   return position >= 0 && position < kOutputCount && present_[position];
 }
 
 int XmpSdlPlayer::output_position() const { return playing_ ? playing_->position : -1; }
-
-PlaybackFigures XmpSdlPlayer::figures() const {
-  PlaybackFigures figures;
-  figures.frames = counters_.frames.load();
-  figures.callback_cpu_ns = counters_.callback_cpu_ns.load();
-  figures.started_ns = counters_.started_ns.load();
-  figures.first_audible_ns = counters_.first_audible_ns.load();
-  figures.song_loops = counters_.song_loops.load();
-  figures.position_after_loop = counters_.position_after_loop.load();
-  return figures;
-}
 
 }  // namespace music

@@ -10,18 +10,9 @@
 #include <vector>
 
 #include "music/module_player.h"
+#include "music/playback_meter.h"
 
 namespace music {
-
-// What the audio callback has measured since the module started; for benchmarks and tests.
-struct PlaybackFigures {
-  std::uint64_t frames = 0;           // stereo frames rendered
-  std::uint64_t callback_cpu_ns = 0;  // CPU time the callback thread spent inside the callback
-  std::int64_t started_ns = 0;        // steady clock when play_module opened the output
-  std::int64_t first_audible_ns = 0;  // steady clock when a non-zero sample was first rendered
-  int song_loops = 0;                 // times the song has gone past its last order position
-  int position_after_loop = -1;       // order position that played first after the last loop
-};
 
 // The outputs, by position as play_module counts them:
 //   0-2   none on this platform; they keep their places so that 3 is the one the reader asks for
@@ -58,14 +49,20 @@ class XmpSdlPlayer final : public ModulePlayer {
                    std::string_view file_name) override;
   void stop_module() override;
 
+  // Holds the output still while the process is stopped (true), and lets it play on (false).
+  void pause_output(bool paused);
+
   bool output_present(int position) const;
   // Where the playing module goes; -1 when none plays.
   int output_position() const;
-  PlaybackFigures figures() const;
+  // Modules started from now on are measured by `meter` (nullptr: no longer measured), which
+  // must outlive their playing. Measuring wraps the audio callback; unmeasured, it renders only.
+  void measure_with(PlaybackMeter* meter) { meter_ = meter; }
 
  private:
   struct Playing;
   static void audio_callback(void* playing, std::uint8_t* stream, int length);
+  static void measured_callback(void* playing, std::uint8_t* stream, int length);
   bool open_output(Playing& playing, int position, int sample_rate);
 
   std::vector<std::string> module_folders_;
@@ -75,15 +72,7 @@ class XmpSdlPlayer final : public ModulePlayer {
   // The level every channel takes when a module is loaded: 0 until the first volume call.
   std::uint8_t general_volume_ = 0;
   std::array<std::atomic<std::uint8_t>, 4> channel_volumes_{};
-  // Written by the callback only; reset before each module starts.
-  struct Counters {
-    std::atomic<std::uint64_t> frames{0};
-    std::atomic<std::uint64_t> callback_cpu_ns{0};
-    std::atomic<std::int64_t> started_ns{0};
-    std::atomic<std::int64_t> first_audible_ns{0};
-    std::atomic<int> song_loops{0};
-    std::atomic<int> position_after_loop{-1};
-  } counters_;
+  PlaybackMeter* meter_ = nullptr;
   std::unique_ptr<Playing> playing_;
 };
 

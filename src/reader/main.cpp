@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "console/console.h"
+#include "console/host/signals.h"
 #include "console/program_exit.h"
 #include "console/terminal/terminal_platform.h"
 #include "console/window/window_platform.h"
@@ -39,7 +40,8 @@ std::unique_ptr<console::Platform> open_platform() {
 }  // namespace
 
 int main() {
-  console::terminal::install_signal_handlers();
+  console::host::make_standard_descriptors_valid();
+  console::host::install_signal_handlers();
   int signal_to_raise = 0;
   int status = 0;
   try {
@@ -48,6 +50,8 @@ int main() {
     // Declared after the platform, so it is destroyed first: the tune stops on every way out
     // while stderr still goes to the terminal's log.
     music::XmpSdlPlayer player(music::installed_module_folders());
+    const console::host::ScopedSuspendHook pause_music(
+        [&player](bool suspending) { player.pause_output(suspending); });
     music::NoMultiplexInterrupt multiplex;
     music::Music music(console, player, multiplex);
     reader::Program program(console, music);

@@ -112,14 +112,16 @@ TEST_F(DiskAudio, TheTunePlaysWhileTheReaderWaitsAndTheFadeEndsItInSilence) {
   testing_support::ScriptedPlatform platform;
   console::Console console(platform);
   pause_in_real_time(console);
+  music::PlaybackMeter meter;  // outlives the player, which measures into it until it stops
   XmpSdlPlayer player;
+  player.measure_with(&meter);
   music::NoMultiplexInterrupt multiplex;
   music::Music music(console, player, multiplex);
 
   music.start_music();
   EXPECT_EQ(player.output_position(), XmpSdlPlayer::kDefaultOutput);
   std::this_thread::sleep_for(600ms);
-  const std::uint64_t before_fade = player.figures().frames;
+  const std::uint64_t before_fade = meter.figures().frames;
   music.stop_music();
   EXPECT_EQ(player.output_position(), -1);
 
@@ -144,17 +146,19 @@ TEST_F(DiskAudio, TheTunePlaysWhileTheReaderWaitsAndTheFadeEndsItInSilence) {
 
 TEST_F(DiskAudio, VolumeZeroIsSilenceAndStopEndsTheOutputAtOnce) {
   put_tune();
+  music::PlaybackMeter meter;  // outlives the player, which measures into it until it stops
   XmpSdlPlayer player;
+  player.measure_with(&meter);
   player.detect_sound_devices();
   player.set_channel_volumes(255, 255, 255, 255);
   std::uint16_t result = 99;
   play(player, result);
   ASSERT_EQ(result, music::kPlaying);
-  ASSERT_TRUE(eventually([&] { return player.figures().frames >= 3000; }, 2s));
+  ASSERT_TRUE(eventually([&] { return meter.figures().frames >= 3000; }, 2s));
   player.set_channel_volumes(0, 0, 0, 0);
   // Two buffers for the change to take hold, then a run of them that must be silent.
-  const std::uint64_t silent_from = player.figures().frames + 2 * XmpSdlPlayer::kFramesPerBuffer;
-  ASSERT_TRUE(eventually([&] { return player.figures().frames >= silent_from + 3000; }, 2s));
+  const std::uint64_t silent_from = meter.figures().frames + 2 * XmpSdlPlayer::kFramesPerBuffer;
+  ASSERT_TRUE(eventually([&] { return meter.figures().frames >= silent_from + 3000; }, 2s));
   player.stop_module();
   const std::uintmax_t frames = output_frames();
   const std::vector<std::int16_t> samples = output();
@@ -167,18 +171,20 @@ TEST_F(DiskAudio, VolumeZeroIsSilenceAndStopEndsTheOutputAtOnce) {
 
 TEST_F(DiskAudio, LoadingGivesEveryChannelTheGeneralLevelSoTheFirstVolumeCallMustComeBefore) {
   put_tune();
+  music::PlaybackMeter meter;  // outlives the player, which measures into it until it stops
   XmpSdlPlayer player;
+  player.measure_with(&meter);
   player.detect_sound_devices();
   std::uint16_t result = 99;
   play(player, result);  // no volume call yet: the general level is 0
   ASSERT_EQ(result, music::kPlaying);
-  ASSERT_TRUE(eventually([&] { return player.figures().frames >= 4000; }, 2s));
+  ASSERT_TRUE(eventually([&] { return meter.figures().frames >= 4000; }, 2s));
   player.stop_module();
   EXPECT_EQ(peak(output(), 0, 4000), 0);
 
   player.set_channel_volumes(1, 1, 1, 1);  // the general level becomes 255, and so the channels
   play(player, result);
-  ASSERT_TRUE(eventually([&] { return player.figures().frames >= 4000; }, 2s));
+  ASSERT_TRUE(eventually([&] { return meter.figures().frames >= 4000; }, 2s));
   player.stop_module();
   EXPECT_GT(peak(output(), 0, 4000), 1000);
 }
@@ -186,15 +192,17 @@ TEST_F(DiskAudio, LoadingGivesEveryChannelTheGeneralLevelSoTheFirstVolumeCallMus
 TEST_F(DiskAudio, TheSongStartsAgainFromItsFirstPositionAfterItsLast) {
   put_tune();
   ::setenv("SDL_DISKAUDIODELAY", "0", 1);  // render as fast as the machine can
+  music::PlaybackMeter meter;  // outlives the player, which measures into it until it stops
   XmpSdlPlayer player;
+  player.measure_with(&meter);
   player.detect_sound_devices();
   player.set_channel_volumes(255, 255, 255, 255);
   std::uint16_t result = 99;
   play(player, result);
   ASSERT_EQ(result, music::kPlaying);
-  ASSERT_TRUE(eventually([&] { return player.figures().song_loops >= 2; }, 60s));
-  EXPECT_EQ(player.figures().position_after_loop, 0);
-  EXPECT_GT(player.figures().frames, 60u * kRate);  // a minute or more before it loops
+  ASSERT_TRUE(eventually([&] { return meter.figures().song_loops >= 2; }, 60s));
+  EXPECT_EQ(meter.figures().position_after_loop, 0);
+  EXPECT_GT(meter.figures().frames, 60u * kRate);  // a minute or more before it loops
   // The player goes away while its output runs flat out: its destructor stops it.
 }
 

@@ -20,13 +20,35 @@ constexpr int kWaitSliceMs = 50;
 
 TerminalPlatform::TerminalPlatform() {
   stderr_.divert();
-  handle_resize();
+  handle_resize(true);
+}
+
+TerminalPlatform::~TerminalPlatform() {
+  session_.set_final_cursor(writer_.cursor_line(), writer_.cursor_column());
 }
 
 void TerminalPlatform::check_signals() {
   if (const int sig = host::stop_signal(); sig != 0) throw ProgramExit{128 + sig, sig};
   if (host::take_interrupts() != 0) keys_.push_break();
-  if (host::take_resized()) handle_resize();
+  if (host::take_suspend_request()) {
+    suspend();
+  } else if (host::take_continued()) {
+    // Stopped and continued by someone else: the terminal may have been used meanwhile.
+    session_.resume();
+    writer_.forget_terminal();
+    handle_resize(true);
+  }
+  if (host::take_resized()) handle_resize(false);
+}
+
+void TerminalPlatform::suspend() {
+  host::run_suspend_hook(true);
+  session_.leave();
+  host::stop_process();
+  session_.resume();
+  writer_.forget_terminal();
+  handle_resize(true);
+  host::run_suspend_hook(false);
 }
 
 void TerminalPlatform::read_input() {
@@ -35,7 +57,8 @@ void TerminalPlatform::read_input() {
   decoded_.clear();
   decoder_.decode(batch_, decoded_);
   for (const KeyStroke& key : decoded_) keys_.push(key);
-  if (decoder_.take_resize()) handle_resize();
+  // Curses reports its own resizes too: only a real change of size is acted on.
+  if (decoder_.take_resize()) handle_resize(false);
 }
 
 void TerminalPlatform::check_hangup() {
@@ -92,16 +115,22 @@ const char* const* TerminalPlatform::environment() { return host::process_enviro
 
 void TerminalPlatform::bell() { beep(); }
 
-void TerminalPlatform::handle_resize() {
+void TerminalPlatform::handle_resize(bool redraw) {
   winsize size{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      (size.ws_row != LINES || size.ws_col != COLS)) {
     resizeterm(size.ws_row, size.ws_col);
+    redraw = true;
   }
+  if (!redraw) return;
   writer_.redraw();
+  // Keys typed blind while the notice shows would act on a screen nobody sees.
+  keys_.set_refusing(writer_.too_small());
 }
 
 void TerminalPlatform::present(const Frame& frame, bool changed) {
   check_signals();
+  check_hangup();
   if (changed) writer_.show(frame);
 }
 

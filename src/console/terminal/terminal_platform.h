@@ -23,7 +23,7 @@ class TerminalPlatform final : public Platform {
   // Takes the terminal (see CursesSession); throws StartupError when it cannot.
   TerminalPlatform();
   // Gives the terminal back exactly as it was found.
-  ~TerminalPlatform() override = default;
+  ~TerminalPlatform() override;
 
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
@@ -44,7 +44,10 @@ class TerminalPlatform final : public Platform {
   void check_signals();
   void check_hangup();
   void read_input();
-  void handle_resize();
+  // Follows the terminal's size; draws everything again when it changed or `redraw` is set.
+  void handle_resize(bool redraw);
+  // Ctrl-Z: gives the terminal back, stops, and on continuing shows the screen as it was.
+  void suspend();
 
   // Destroyed in reverse: the ticker stops, the terminal is given back, then stderr.
   StderrHandoff stderr_;

@@ -1,0 +1,181 @@
+// Renders a screen of the reader to a PNG, as the window shows it, without any display.
+//
+//   talvik_picture [--check] FILE.png [--wait N] [KEY...]
+//
+// The reader runs on the scripted platform with a player that plays nothing. Whenever it waits
+// for a key, the next KEY of the script is pressed; once the script is used up and N more looks
+// for a key have found none (each one a step of the "-=Enter=-" prompt's animation), the screen
+// (or the last one, should the run end) is drawn by the window's rasteriser and written to
+// FILE.png. With --check, nothing is written: the picture is compared with FILE.png, and the
+// status is 1 when they differ.
+//
+// A KEY is one character (itself), or one of Enter Esc Tab Backspace Space Up Down Left Right
+// Home End PgUp PgDn Ins Del F1 ... F10.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "console/program_exit.h"
+#include "console/window/rasteriser.h"
+#include "music/music.h"
+#include "reader/program.h"
+#include "support/recording_player.h"
+#include "support/scripted_platform.h"
+#include "tools/png_file.h"
+
+namespace {
+
+namespace keys = console::keys;
+
+std::optional<console::KeyStroke> parse_key(const std::string& name) {
+  if (name.size() == 1) return console::KeyStroke{static_cast<std::uint8_t>(name[0]), 0};
+  static const std::map<std::string, console::KeyStroke> named = {
+      {"Enter", keys::kEnterKey},
+      {"Esc", keys::kEscKey},
+      {"Tab", keys::kTabKey},
+      {"Backspace", keys::kBackspaceKey},
+      {"Space", {keys::kSpace, 0x39}},
+      {"Up", keys::extended(keys::kUp)},
+      {"Down", keys::extended(keys::kDown)},
+      {"Left", keys::extended(keys::kLeft)},
+      {"Right", keys::extended(keys::kRight)},
+      {"Home", keys::extended(keys::kHome)},
+      {"End", keys::extended(keys::kEnd)},
+      {"PgUp", keys::extended(keys::kPgUp)},
+      {"PgDn", keys::extended(keys::kPgDn)},
+      {"Ins", keys::extended(keys::kIns)},
+      {"Del", keys::extended(keys::kDel)},
+  };
+  if (const auto it = named.find(name); it != named.end()) return it->second;
+  if (name.size() >= 2 && name[0] == 'F') {
+    const int n = std::atoi(name.c_str() + 1);
+    if (n >= 1 && n <= 10 && name == "F" + std::to_string(n))
+      return keys::extended(keys::function_key(n));
+  }
+  return std::nullopt;
+}
+
+// The screen and cursor at the moment the script ran out.
+struct Capture {
+  console::TextScreen screen;
+  int cursor_column, cursor_row;
+  console::CursorShape cursor_shape;
+};
+
+struct ScriptDone {};
+
+Capture capture_of(const console::Console& console) {
+  return {console.screen(), console.cursor_column(), console.cursor_row(), console.cursor_shape()};
+}
+
+// Runs the reader through the script; nullopt when the run ended before the script did.
+std::optional<Capture> run_script(const std::vector<console::KeyStroke>& script, int wait,
+                                  std::size_t& keys_used) {
+  testing_support::ScriptedPlatform platform;
+  // A fixed day and time, so the header shows the same clock in every picture.
+  platform.today = {1997, 3, 20, 4};
+  platform.now = {21, 45, 0, 0};
+  console::Console console(platform);
+  testing_support::RecordingPlayer player;
+  music::NoMultiplexInterrupt multiplex;
+  music::Music music(console, player, multiplex);
+  reader::Program program(console, music);
+
+  std::optional<Capture> capture;
+  keys_used = 0;
+  platform.on_idle = [&](testing_support::ScriptedPlatform& p) {
+    if (keys_used < script.size()) {
+      p.keys.push_back(script[keys_used++]);
+      return;
+    }
+    if (wait-- > 0) return;
+    capture = capture_of(console);
+    throw ScriptDone{};
+  };
+  try {
+    program.run();
+  } catch (const ScriptDone&) {
+    return capture;
+  } catch (const console::ProgramExit&) {
+  }
+  if (keys_used < script.size()) return std::nullopt;
+  return capture_of(console);
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: talvik_picture [--check] FILE.png [--wait N] [KEY...]\n"
+               "KEY: one character, or Enter Esc Tab Backspace Space Up Down Left Right Home "
+               "End PgUp PgDn Ins Del F1..F10\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int arg = 1;
+  const bool check = arg < argc && std::strcmp(argv[arg], "--check") == 0;
+  if (check) ++arg;
+  if (arg >= argc || argv[arg][0] == '-') return usage();
+  const std::string path = argv[arg++];
+  int wait = 0;
+  if (arg < argc && std::strcmp(argv[arg], "--wait") == 0) {
+    char* end = nullptr;
+    const long n = arg + 1 < argc ? std::strtol(argv[arg + 1], &end, 10) : -1;
+    if (n < 0 || n > 100000 || *end != '\0') return usage();
+    wait = static_cast<int>(n);
+    arg += 2;
+  }
+
+  std::vector<console::KeyStroke> script;
+  for (; arg < argc; ++arg) {
+    const auto stroke = parse_key(argv[arg]);
+    if (!stroke) {
+      std::fprintf(stderr, "talvik_picture: unknown key \"%s\"\n", argv[arg]);
+      return usage();
+    }
+    script.push_back(*stroke);
+  }
+
+  std::size_t keys_used = 0;
+  const std::optional<Capture> capture = run_script(script, wait, keys_used);
+  if (!capture) {
+    std::fprintf(stderr, "talvik_picture: the reader ended after %zu of the %zu keys\n", keys_used,
+                 script.size());
+    return 1;
+  }
+
+  using namespace console::window;
+  tools::Image picture{kScreenWidth, kScreenHeight,
+                       std::vector<std::uint32_t>(kScreenWidth * kScreenHeight)};
+  rasterise(console::Frame{capture->screen, capture->cursor_column, capture->cursor_row,
+                           capture->cursor_shape},
+            Phases{}, picture.pixels);
+
+  if (!check) {
+    if (const auto error = tools::write_png(path, picture.width, picture.height, picture.pixels)) {
+      std::fprintf(stderr, "talvik_picture: %s\n", error->c_str());
+      return 1;
+    }
+    return 0;
+  }
+  std::string error;
+  const std::optional<tools::Image> stored = tools::read_png(path, error);
+  if (!stored) {
+    std::fprintf(stderr, "talvik_picture: %s\n", error.c_str());
+    return 1;
+  }
+  if (const auto difference = tools::first_difference(*stored, picture)) {
+    std::fprintf(stderr,
+                 "talvik_picture: %s is stale: %s (regenerate with the target talvik_pictures)\n",
+                 path.c_str(), difference->c_str());
+    return 1;
+  }
+  return 0;
+}
