@@ -126,6 +126,15 @@ void WindowPlatform::release() {
 void WindowPlatform::check_signals() {
   if (const int sig = host::stop_signal(); sig != 0) throw ProgramExit{128 + sig, sig};
   if (host::take_interrupts() > 0) keys_.push_break();
+  // Ctrl-Z in the terminal the window was started from: stop like any job, the tune paused.
+  if (host::take_suspend_request()) {
+    host::run_suspend_hook(true);
+    host::stop_process();
+    host::run_suspend_hook(false);
+    dirty_ = true;
+  } else if (host::take_continued()) {
+    dirty_ = true;
+  }
 }
 
 bool WindowPlatform::needs_blink() const { return has_blink_ || cursor_shape_.visible; }
