@@ -3,14 +3,13 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 #include "console/host/key_queue.h"
 #include "console/host/signals.h"
 #include "console/host/ticker.h"
 #include "console/platform.h"
 #include "console/terminal/curses_session.h"
-#include "console/terminal/key_decoder.h"
+#include "console/terminal/input_reader.h"
 #include "console/terminal/screen_writer.h"
 #include "console/terminal/stderr_handoff.h"
 
@@ -43,7 +42,6 @@ class TerminalPlatform final : public Platform {
  private:
   void check_signals();
   void check_hangup();
-  void read_input();
   // Follows the terminal's size; draws everything again when it changed or `redraw` is set.
   void handle_resize(bool redraw);
   // Ctrl-Z: gives the terminal back, stops, and on continuing shows the screen as it was.
@@ -54,10 +52,8 @@ class TerminalPlatform final : public Platform {
   CursesSession session_;
   ScreenWriter writer_{session_};
   host::KeyQueue keys_;
-  KeyDecoder decoder_;
-  std::vector<InputEvent> batch_;
-  std::vector<KeyStroke> decoded_;
-  std::uint16_t hangup_checked_at_ = 0;
+  // Stopped before the terminal is given back, and around a suspend.
+  InputReader input_;
   host::Ticker ticker_;
 };
 
