@@ -242,6 +242,10 @@ void XmpSdlPlayer::stop_module() {
   playing_.reset();
 }
 
+void XmpSdlPlayer::pause_output(bool paused) {
+  if (playing_ && playing_->device != 0) SDL_PauseAudioDevice(playing_->device, paused ? 1 : 0);
+}
+
 bool XmpSdlPlayer::output_present(int position) const {
   return position >= 0 && position < kOutputCount && present_[position];
 }

@@ -49,6 +49,9 @@ class XmpSdlPlayer final : public ModulePlayer {
                    std::string_view file_name) override;
   void stop_module() override;
 
+  // Holds the output still while the process is stopped (true), and lets it play on (false).
+  void pause_output(bool paused);
+
   bool output_present(int position) const;
   // Where the playing module goes; -1 when none plays.
   int output_position() const;

@@ -108,7 +108,7 @@ std::string garbage() {
   for (int i = 0; i < 400; ++i) {
     switch (next() % 8) {
       case 0: bytes += static_cast<char>(0x80 + next() % 0x40); break;  // stray continuation
-      case 1: bytes += "\xc3"; bytes += static_cast<char>('A' + next() % 20); break;
+      case 1: bytes += next() % 2 ? "\xe2\x95" : "\xc3"; break;  // a cut character
       case 2: bytes += "\x1b[" + std::to_string(next() % 99 + 30) + "~"; break;
       case 3: bytes += "\x1b[<0;" + std::to_string(next() % 80) + ";5M"; break;
       case 4: bytes += "\x1b[M"; bytes += static_cast<char>(32 + next() % 3);

@@ -107,6 +107,17 @@ TEST_F(InstalledProgram, PutsTheProgramTheTuneAndTheManualInPlace) {
   EXPECT_EQ(read_all(manual), read_all(TALVIK_MANUAL));
 }
 
+TEST_F(InstalledProgram, PutsTheDesktopEntryAndTheIconsInPlace) {
+  const fs::path share = root_ / "prefix" / TALVIK_INSTALL_DATADIR;
+  const std::string entry = read_all(share / "applications/talvik.desktop");
+  for (const char* line : {"Exec=talvik\n", "Icon=talvik\n", "Terminal=false\n"}) {
+    EXPECT_NE(entry.find(line), std::string::npos) << line << "in\n" << entry;
+  }
+  for (const char* size : {"48x48", "256x256"}) {
+    EXPECT_TRUE(fs::is_regular_file(share / "icons/hicolor" / size / "apps/talvik.png")) << size;
+  }
+}
+
 TEST_F(InstalledProgram, StartedFromAnEmptyFolderItPlaysItsOwnTune) {
   const fs::path program = moved() / TALVIK_INSTALL_BINDIR / "talvik";
   PtySession session(program.string(), environment(), (root_ / "folder").string());

@@ -29,6 +29,9 @@ termios cooked_modes() {
   modes.c_cc[VQUIT] = 28;
   modes.c_cc[VERASE] = 127;
   modes.c_cc[VEOF] = 4;
+  modes.c_cc[VSUSP] = 26;
+  modes.c_cc[VSTART] = 17;
+  modes.c_cc[VSTOP] = 19;
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   cfsetispeed(&modes, B38400);

@@ -1,7 +1,12 @@
 #include "console/host/signals.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <initializer_list>
+#include <utility>
 
 namespace console::host {
 
@@ -10,23 +15,60 @@ namespace {
 volatile std::sig_atomic_t g_interrupts = 0;  // Ctrl-C presses not yet taken
 volatile std::sig_atomic_t g_stop_signal = 0;
 volatile std::sig_atomic_t g_resized = 0;
+volatile std::sig_atomic_t g_suspend = 0;
+volatile std::sig_atomic_t g_continued = 0;
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+
+std::function<void(bool)>& suspend_hook() {
+  static std::function<void(bool)> hook;
+  return hook;
+}
 
 void on_signal(int sig) {
   switch (sig) {
     case SIGINT: g_interrupts = g_interrupts + 1; break;
     case SIGWINCH: g_resized = 1; break;
-    default: g_stop_signal = sig; break;
+    case SIGTSTP: g_suspend = 1; break;
+    case SIGCONT: g_continued = 1; break;
+    default:
+      if (g_stop_signal == 0) g_stop_signal = sig;
+      break;
   }
 }
 
+bool take(volatile std::sig_atomic_t& flag) {
+  if (flag == 0) return false;
+  flag = 0;
+  return true;
+}
+
 }  // namespace
+
+void make_standard_descriptors_valid() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1) continue;
+    // open takes the lowest free descriptor, which is this one.
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
 
 void install_signal_handlers() {
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocking wait returns to look at the flags
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH}) sigaction(sig, &action, nullptr);
+  for (int sig : {SIGINT, SIGWINCH, SIGTSTP, SIGCONT}) sigaction(sig, &action, nullptr);
+  for (int sig : kEndingSignals) sigaction(sig, &action, nullptr);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 int take_interrupts() {
@@ -37,10 +79,34 @@ int take_interrupts() {
 
 int stop_signal() { return g_stop_signal; }
 
-bool take_resized() {
-  if (g_resized == 0) return false;
-  g_resized = 0;
-  return true;
+bool take_resized() { return take(g_resized); }
+
+bool take_suspend_request() { return take(g_suspend); }
+
+bool take_continued() { return take(g_continued); }
+
+void stop_process() {
+  struct sigaction stop {};
+  struct sigaction ours {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &ours);
+  sigset_t just_tstp;
+  sigemptyset(&just_tstp);
+  sigaddset(&just_tstp, SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &just_tstp, nullptr);
+  // With the default action the whole process stops here, so the shell sees it stopped by
+  // SIGTSTP, and goes on from here after SIGCONT.
+  ::kill(::getpid(), SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+  g_suspend = 0;
+  g_continued = 0;
+}
+
+void set_suspend_hook(std::function<void(bool)> hook) { suspend_hook() = std::move(hook); }
+
+void run_suspend_hook(bool suspending) {
+  if (suspend_hook()) suspend_hook()(suspending);
 }
 
 }  // namespace console::host

@@ -1,17 +1,52 @@
-// The process's signal handlers and the flags they leave for the program thread.
+// The process's signal handlers, the flags they leave for the program thread, and Ctrl-Z.
 #pragma once
+
+#include <functional>
+#include <utility>
 
 namespace console::host {
 
-// Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGWINCH. They only record
-// what arrived. Must run before any library that would install handlers of its own.
+// Opens /dev/null on any of descriptors 0-2 that is closed, so no file opened later (a log, an
+// audio output) can take the place of standard input, output or error. Call first thing.
+void make_standard_descriptors_valid();
+
+// Installs the handlers: SIGINT counts, SIGWINCH marks a resize, SIGTSTP asks for a suspend,
+// SIGCONT marks a continue, and every signal whose default is to end the process (TERM, HUP,
+// QUIT, USR1, USR2, ALRM, VTALRM, PROF, XCPU, XFSZ) asks for a clean end. SIGPIPE is ignored:
+// a write to a vanished reader fails instead. The handlers only record what arrived. Must run
+// before any library that would install handlers of its own.
 void install_signal_handlers();
 
 // Ctrl-C presses since the last call.
 int take_interrupts();
-// The signal that asks the process to end (SIGTERM, SIGHUP or SIGQUIT), 0 while none came.
+// The signal that asks the process to end, 0 while none came.
 int stop_signal();
 // True once after the terminal's size may have changed.
 bool take_resized();
+// True once after Ctrl-Z (SIGTSTP) was pressed.
+bool take_suspend_request();
+// True once after the process was continued (SIGCONT), whoever stopped it.
+bool take_continued();
+
+// Stops the process as Ctrl-Z asks and returns once it is continued. The caller has given the
+// terminal back first.
+void stop_process();
+
+// What else must pause while the process is stopped (the music): called on the program thread
+// with true just before the process stops, and with false once it goes on. One hook at a time;
+// an empty function removes it.
+void set_suspend_hook(std::function<void(bool suspending)> hook);
+void run_suspend_hook(bool suspending);
+
+// Sets the suspend hook for its lifetime.
+class ScopedSuspendHook {
+ public:
+  explicit ScopedSuspendHook(std::function<void(bool suspending)> hook) {
+    set_suspend_hook(std::move(hook));
+  }
+  ~ScopedSuspendHook() { set_suspend_hook({}); }
+  ScopedSuspendHook(const ScopedSuspendHook&) = delete;
+  ScopedSuspendHook& operator=(const ScopedSuspendHook&) = delete;
+};
 
 }  // namespace console::host

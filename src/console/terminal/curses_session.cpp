@@ -1,6 +1,8 @@
 #include "console/terminal/curses_session.h"
 
 #include <langinfo.h>
+#include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -17,12 +19,43 @@ constexpr short ansi_color(int pc) {
   return static_cast<short>((pc & 8) | ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2));
 }
 
+bool present(const char* cap) { return cap != nullptr && cap != reinterpret_cast<char*>(-1); }
+
 std::string terminal_string(const char* capability, int parameter) {
   char* cap = tigetstr(const_cast<char*>(capability));
-  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return {};
+  if (!present(cap)) return {};
   if (parameter < 0) return cap;
   const char* out = tiparm(cap, parameter);
   return out ? out : std::string{};
+}
+
+bool has_string(const char* capability) { return present(tigetstr(const_cast<char*>(capability))); }
+
+// Refuses, before curses takes anything, a terminal this program cannot draw on.
+void check_terminal_type() {
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0') {
+    throw StartupError("talvik: TERM is not set, so the type of this terminal is not known");
+  }
+  int error = 0;
+  if (setupterm(type, STDOUT_FILENO, &error) != OK) {
+    throw StartupError(error == 0 ? "talvik: unknown terminal type '" + std::string(type) +
+                                        "': no terminal description of that name"
+                                  : "talvik: no terminal descriptions found for '" +
+                                        std::string(type) + "'");
+  }
+  const bool usable = tigetflag(const_cast<char*>("hc")) <= 0 && has_string("cup");
+  del_curterm(cur_term);
+  if (!usable) {
+    throw StartupError("talvik: the terminal type '" + std::string(type) +
+                       "' cannot place the cursor; a full-screen terminal is needed");
+  }
+}
+
+bool wants_direct_color() {
+  const char* value = std::getenv("COLORTERM");
+  return value != nullptr &&
+         (std::strcmp(value, "truecolor") == 0 || std::strcmp(value, "24bit") == 0);
 }
 
 }  // namespace
@@ -33,37 +66,69 @@ CursesSession::CursesSession() {
   }
   std::setlocale(LC_ALL, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  check_terminal_type();
 
   if (newterm(nullptr, stdout, stdin) == nullptr) {
-    throw StartupError("talvik: this terminal cannot be used (is TERM set?)");
+    throw StartupError("talvik: this terminal cannot be used");
   }
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
-  cbreak();
-  noecho();
-  nonl();
+  take_modes();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   leaveok(stdscr, TRUE);
   curs_set(0);
+  alternate_screen_ = has_string("smcup");
   if (has_colors()) {
     start_color();
+    // Pair 0, for the surround of a larger terminal and the notice, is the terminal's own.
+    use_default_colors();
     colors_ = COLORS >= 16 && COLOR_PAIRS > 128 ? 16 : 8;
     for (int bg = 0; bg < 8; ++bg) {
       for (int fg = 0; fg < colors_; ++fg) {
         init_pair(static_cast<short>(1 + fg + colors_ * bg), ansi_color(fg), ansi_color(bg));
       }
     }
+    direct_color_ = utf8_ && wants_direct_color();
   } else {
     colors_ = 0;
+    emphasis_ = has_string("bold") ? A_BOLD : has_string("smul") ? A_UNDERLINE : A_NORMAL;
   }
   underline_cursor_ = terminal_string("Ss", 4);
   default_cursor_ = terminal_string("Se", -1);
   normal_cursor_ = terminal_string("cnorm", -1);
 }
 
+void CursesSession::take_modes() {
+  cbreak();
+  noecho();
+  nonl();
+  // Without flow control Ctrl-S and Ctrl-Q reach the program as keys, and output never waits
+  // for a Ctrl-Q. curses keeps these as its program modes; leaving restores the modes found.
+  termios modes{};
+  if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+  }
+  def_prog_mode();
+}
+
 CursesSession::~CursesSession() {
+  leave();
+  if (!alternate_screen_ && final_line_ >= 0) {
+    // The screen stays as drawn; put the cursor where the program left it, not where curses
+    // parks it.
+    if (const char* cup = tigetstr(const_cast<char*>("cup")); present(cup)) {
+      putp(tiparm(cup, final_line_, final_column_));
+      std::fflush(stdout);
+    }
+  }
+}
+
+void CursesSession::leave() {
+  if (left_) return;
+  left_ = true;
   if (!default_cursor_.empty()) putp(default_cursor_.c_str());
   curs_set(1);
   endwin();
@@ -71,6 +136,19 @@ CursesSession::~CursesSession() {
   // screen was taken (hidden, if that came first): show it again on the main screen.
   if (!normal_cursor_.empty()) putp(normal_cursor_.c_str());
   std::fflush(stdout);
+}
+
+void CursesSession::resume() {
+  left_ = false;
+  reset_prog_mode();
+  // The next refresh takes the alternate screen again and sends every cell.
+  clearok(curscr, TRUE);
+  curs_set(0);
+}
+
+void CursesSession::set_final_cursor(int line, int column) {
+  final_line_ = line;
+  final_column_ = column;
 }
 
 Rendition CursesSession::rendition(std::uint8_t attribute) const {
@@ -82,8 +160,12 @@ Rendition CursesSession::rendition(std::uint8_t attribute) const {
   } else if (colors_ == 8) {
     out.pair = static_cast<short>(1 + (fg & 7) + 8 * bg);
     if (fg & 8) out.attrs |= A_BOLD;
-  } else if (bg != 0) {
-    out.attrs |= A_REVERSE;
+  } else {
+    // Without colours, light backgrounds (green, cyan, brown, grey: bars and headers) show in
+    // reverse video, and bright colours other than white (hotkeys) stand out, so a highlighted
+    // row and a hotkey letter look different from plain text.
+    if (bg == 2 || bg == 3 || bg >= 6) out.attrs |= A_REVERSE;
+    if (fg >= 9 && fg <= 14) out.attrs |= emphasis_;
   }
   return out;
 }

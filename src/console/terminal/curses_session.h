@@ -22,23 +22,43 @@ struct Rendition {
 
 class CursesSession {
  public:
-  // Takes the terminal: alternate screen, no echo, keys unbuffered, cursor hidden, one colour
-  // pair for every PC colour combination the terminal can show. Throws StartupError when
-  // standard input or output is not a terminal, or curses cannot drive it.
+  // Takes the terminal: alternate screen, no echo, keys unbuffered, no flow control (Ctrl-S and
+  // Ctrl-Q are keys), cursor hidden, one colour pair for every PC colour combination the
+  // terminal can show. Throws StartupError when standard input or output is not a terminal, or
+  // its type is unknown or cannot place the cursor.
   CursesSession();
-  // Gives the terminal back exactly as it was found.
+  // Gives the terminal back as it was found.
   ~CursesSession();
   CursesSession(const CursesSession&) = delete;
   CursesSession& operator=(const CursesSession&) = delete;
 
+  // Gives the terminal back for a while (main screen, cursor, modes as found) ...
+  void leave();
+  // ... and takes it again; the caller draws everything anew. Also after the process was
+  // stopped and continued by others, when whoever ran meanwhile may have changed the modes.
+  void resume();
+
+  // Where a terminal without an alternate screen is left with the cursor at the end (0-based
+  // line and column); elsewhere the main screen comes back as it was.
+  void set_final_cursor(int line, int column);
+
   bool utf8() const { return utf8_; }
+  // 24-bit colour: the exact PC colours are written as direct colour, not through pairs.
+  bool direct_color() const { return direct_color_; }
   Rendition rendition(std::uint8_t attribute) const;
   // The terminal's "set cursor style" for an underline; empty when it has none.
   const std::string& underline_cursor() const { return underline_cursor_; }
 
  private:
+  void take_modes();
+
   bool utf8_ = true;
-  int colors_ = 8;  // 16, 8, or 0 for a terminal without colours
+  bool direct_color_ = false;
+  int colors_ = 8;            // 16, 8, or 0 for a terminal without colours
+  attr_t emphasis_ = A_BOLD;  // for bright colours on a terminal without colours
+  bool alternate_screen_ = true;
+  bool left_ = false;
+  int final_line_ = -1, final_column_ = -1;
   std::string underline_cursor_;
   std::string default_cursor_;
   std::string normal_cursor_;

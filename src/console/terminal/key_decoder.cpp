@@ -1,48 +1,27 @@
 #include "console/terminal/key_decoder.h"
 
-#include <curses.h>
-
 #include <algorithm>
-#include <optional>
 
 #include "console/cp437.h"
+#include "console/keys.h"
 
 namespace console::terminal {
 
 namespace {
 
-constexpr std::uint32_t kEsc = 27;
-constexpr int kMaxSequence = 64;
+namespace keys = console::keys;
 
-std::optional<KeyStroke> from_key_code(std::uint32_t code) {
-  auto extended = [](std::uint8_t scan) { return KeyStroke{0, scan}; };
-  switch (code) {
-    case KEY_UP: return extended(72);
-    case KEY_DOWN: return extended(80);
-    case KEY_LEFT: return extended(75);
-    case KEY_RIGHT: return extended(77);
-    case KEY_HOME: case KEY_A1: return extended(71);
-    case KEY_END: case KEY_C1: return extended(79);
-    case KEY_PPAGE: case KEY_A3: return extended(73);
-    case KEY_NPAGE: case KEY_C3: return extended(81);
-    case KEY_IC: return extended(82);
-    case KEY_DC: return extended(83);
-    case KEY_ENTER: return KeyStroke{13, 0x1C};
-    case KEY_BACKSPACE: return KeyStroke{8, 0x0E};
-    default: break;
-  }
-  if (code >= static_cast<std::uint32_t>(KEY_F(1)) && code <= static_cast<std::uint32_t>(KEY_F(10))) {
-    return extended(static_cast<std::uint8_t>(59 + code - KEY_F(1)));
-  }
-  return std::nullopt;
-}
+constexpr std::uint8_t kEscByte = 0x1B;
+constexpr std::uint8_t kBel = 0x07;
+constexpr int kMaxSequence = 64;
 
 std::optional<KeyStroke> from_character(std::uint32_t ch) {
   switch (ch) {
-    case 13: case 10: return KeyStroke{13, 0x1C};
-    case kEsc: return KeyStroke{27, 0x01};
-    case 8: case 127: return KeyStroke{8, 0x0E};
-    case 9: return KeyStroke{9, 0x0F};
+    case 13:
+    case 10: return keys::kEnterKey;
+    case 8:
+    case 127: return keys::kBackspaceKey;
+    case 9: return keys::kTabKey;
     default: break;
   }
   if (ch == 0 || ch > 0x10FFFF) return std::nullopt;
@@ -53,70 +32,139 @@ std::optional<KeyStroke> from_character(std::uint32_t ch) {
   return std::nullopt;
 }
 
-}  // namespace
-
-void KeyDecoder::ground(const InputEvent& event, std::vector<KeyStroke>& out) {
-  if (event.key_code) {
-    if (event.value == static_cast<std::uint32_t>(KEY_RESIZE)) {
-      resized_ = true;
-    } else if (event.value == static_cast<std::uint32_t>(KEY_MOUSE)) {
-      state_ = State::kMouseRest;  // curses took the report's lead-in; its rest follows
-      sequence_length_ = 0;
-    } else if (auto key = from_key_code(event.value)) {
-      out.push_back(*key);
-    }
-    return;
-  }
-  if (event.value == kEsc) {
-    state_ = State::kEscape;
-    return;
-  }
-  if (auto key = from_character(event.value)) out.push_back(*key);
-}
-
-namespace {
-
-std::optional<KeyStroke> from_sequence(std::uint32_t final_byte, std::uint32_t parameter) {
-  auto extended = [](std::uint8_t scan) { return KeyStroke{0, scan}; };
+// The keys of "ESC [ parameter final" and "ESC O final".
+std::optional<KeyStroke> from_sequence(std::uint8_t final_byte, std::uint32_t parameter) {
   switch (final_byte) {
-    case 'A': return extended(72);
-    case 'B': return extended(80);
-    case 'C': return extended(77);
-    case 'D': return extended(75);
-    case 'H': return extended(71);
-    case 'F': return extended(79);
-    case 'P': return extended(59);
-    case 'Q': return extended(60);
-    case 'R': return extended(61);
-    case 'S': return extended(62);
+    case 'A': return keys::extended(keys::kUp);
+    case 'B': return keys::extended(keys::kDown);
+    case 'C': return keys::extended(keys::kRight);
+    case 'D': return keys::extended(keys::kLeft);
+    case 'H': return keys::extended(keys::kHome);
+    case 'F': return keys::extended(keys::kEnd);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return keys::extended(keys::function_key(1 + final_byte - 'P'));
     case '~': break;
     default: return std::nullopt;
   }
   switch (parameter) {
-    case 1: case 7: return extended(71);
-    case 2: return extended(82);
-    case 3: return extended(83);
-    case 4: case 8: return extended(79);
-    case 5: return extended(73);
-    case 6: return extended(81);
-    case 11: case 12: case 13: case 14: case 15:
-      return extended(static_cast<std::uint8_t>(59 + parameter - 11));
-    case 17: case 18: case 19: case 20: case 21:
-      return extended(static_cast<std::uint8_t>(64 + parameter - 17));
-    default: return std::nullopt;
+    case 1:
+    case 7: return keys::extended(keys::kHome);
+    case 2: return keys::extended(keys::kIns);
+    case 3: return keys::extended(keys::kDel);
+    case 4:
+    case 8: return keys::extended(keys::kEnd);
+    case 5: return keys::extended(keys::kPgUp);
+    case 6: return keys::extended(keys::kPgDn);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return keys::extended(keys::function_key(static_cast<int>(parameter) - 10));
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return keys::extended(keys::function_key(static_cast<int>(parameter) - 11));
+    default: return std::nullopt;  // F11 and F12 (23, 24) among them
+  }
+}
+
+// The numeric keypad in application mode: "ESC O" and a letter.
+std::optional<KeyStroke> from_keypad(std::uint8_t final_byte) {
+  if (final_byte >= 'p' && final_byte <= 'y') {
+    return KeyStroke{static_cast<std::uint8_t>('0' + final_byte - 'p'), 0};
+  }
+  switch (final_byte) {
+    case 'M': return keys::kEnterKey;
+    case 'j': return KeyStroke{'*', 0};
+    case 'k': return KeyStroke{'+', 0};
+    case 'm': return KeyStroke{'-', 0};
+    case 'n': return KeyStroke{'.', 0};
+    case 'o': return KeyStroke{'/', 0};
+    case 'X': return KeyStroke{'=', 0};
+    default: return from_sequence(final_byte, 0);
   }
 }
 
 }  // namespace
 
-void KeyDecoder::end_csi(std::uint32_t final_byte, std::vector<KeyStroke>& out) {
+void KeyDecoder::feed(std::span<const std::uint8_t> bytes, std::uint64_t now_ns,
+                      std::vector<KeyStroke>& out) {
+  for (const std::uint8_t byte : bytes) {
+    if (state_ != State::kGround && now_ns > last_ns_ + options_.escape_delay_ns) settle(out);
+    step(byte, out);
+    if (state_ != State::kGround) last_ns_ = now_ns;
+  }
+}
+
+void KeyDecoder::advance_to(std::uint64_t now_ns, std::vector<KeyStroke>& out) {
+  if (state_ != State::kGround && now_ns > last_ns_ + options_.escape_delay_ns) settle(out);
+}
+
+std::optional<std::uint64_t> KeyDecoder::deadline() const {
+  if (state_ == State::kGround) return std::nullopt;
+  return last_ns_ + options_.escape_delay_ns + 1;
+}
+
+void KeyDecoder::settle(std::vector<KeyStroke>& out) {
+  if (state_ == State::kEscape) out.push_back(keys::kEscKey);
+  state_ = State::kGround;
+}
+
+void KeyDecoder::character(std::uint32_t code_point, std::vector<KeyStroke>& out) {
+  if (auto key = from_character(code_point)) out.push_back(*key);
+}
+
+void KeyDecoder::ground(std::uint8_t byte, std::vector<KeyStroke>& out) {
+  if (utf8_needed_ > 0) {
+    const bool fits = byte >= 0x80 && byte <= 0xBF &&
+                      (!utf8_second_ || (byte >= utf8_second_low_ && byte <= utf8_second_high_));
+    if (fits) {
+      utf8_value_ = (utf8_value_ << 6) | (byte & 0x3F);
+      utf8_second_ = false;
+      if (--utf8_needed_ == 0) character(utf8_value_, out);
+      return;
+    }
+    utf8_needed_ = 0;  // the broken character is given up; this byte starts afresh
+  }
+  if (byte == kEscByte) {
+    state_ = State::kEscape;
+    return;
+  }
+  if (byte < 0x80 || !options_.utf8) {
+    character(byte, out);
+    return;
+  }
+  utf8_second_low_ = 0x80;
+  utf8_second_high_ = 0xBF;
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    utf8_needed_ = 1;
+    utf8_value_ = byte & 0x1F;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    utf8_needed_ = 2;
+    utf8_value_ = byte & 0x0F;
+    if (byte == 0xE0) utf8_second_low_ = 0xA0;   // no overlong forms
+    if (byte == 0xED) utf8_second_high_ = 0x9F;  // no surrogates
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    utf8_needed_ = 3;
+    utf8_value_ = byte & 0x07;
+    if (byte == 0xF0) utf8_second_low_ = 0x90;
+    if (byte == 0xF4) utf8_second_high_ = 0x8F;  // nothing above U+10FFFF
+  }
+  // Anything else (a stray continuation, C0, C1, F5-FF) is dropped alone.
+  utf8_second_ = true;
+}
+
+void KeyDecoder::end_csi(std::uint8_t final_byte, std::vector<KeyStroke>& out) {
   state_ = State::kGround;
   if (final_byte == 'M' && sequence_length_ == 1) {
     state_ = State::kMouseX10;  // ESC [ M and three bytes of button and position
     sequence_length_ = 0;
     return;
   }
-  if (final_byte == 'P' || final_byte == 'Q' || final_byte == 'R' || final_byte == 'S') {
+  if (final_byte >= 'P' && final_byte <= 'S') {
     if (parameter_ != 1 || private_marker_) return;  // only ESC [ 1 ; mods P and kin
   } else if (private_marker_) {
     return;
@@ -124,122 +172,77 @@ void KeyDecoder::end_csi(std::uint32_t final_byte, std::vector<KeyStroke>& out) 
   if (auto key = from_sequence(final_byte, parameter_)) out.push_back(*key);
 }
 
-void KeyDecoder::decode(std::span<const InputEvent> batch, std::vector<KeyStroke>& out) {
-  for (const InputEvent& event : batch) {
-    switch (state_) {
-      case State::kGround:
-        ground(event, out);
-        break;
-      case State::kEscape:
-        if (event.key_code) {
-          out.push_back(KeyStroke{27, 0x01});
-          state_ = State::kGround;
-          ground(event, out);
-        } else if (event.value == kEsc) {
-          out.push_back(KeyStroke{27, 0x01});
-        } else if (event.value == '[') {
-          state_ = State::kCsi;
-          sequence_length_ = 0;
-          parameter_ = 0;
-          first_parameter_done_ = false;
-          private_marker_ = false;
-        } else if (event.value == 'O') {
-          state_ = State::kSs3;
-        } else if (event.value == ']' || event.value == 'P' || event.value == '_' ||
-                   event.value == '^') {
-          state_ = State::kString;  // OSC, DCS, APC, PM: a string up to BEL or ESC backslash
-          sequence_length_ = 0;
-        } else {
-          state_ = State::kGround;  // an Alt chord: no PC key for it here
-        }
-        break;
-      case State::kCsi: {
-        // Parameters and intermediates (0x20-0x3F) until a final byte (0x40-0x7E).
-        const std::uint32_t ch = event.value;
-        if (event.key_code || ch < 0x20 || ch > 0x7E || ++sequence_length_ > kMaxSequence) {
-          state_ = State::kGround;
-          ground(event, out);
-        } else if (ch >= 0x40) {
-          end_csi(ch, out);
-        } else if (ch >= '0' && ch <= '9' && !first_parameter_done_) {
-          parameter_ = std::min<std::uint32_t>(parameter_ * 10 + (ch - '0'), 1000);
-        } else if (ch == ';') {
-          first_parameter_done_ = true;
-        } else if (ch >= 0x3C && ch <= 0x3F) {
-          private_marker_ = true;
-        }
-        break;
+void KeyDecoder::step(std::uint8_t byte, std::vector<KeyStroke>& out) {
+  switch (state_) {
+    case State::kGround: ground(byte, out); break;
+    case State::kEscape:
+      if (byte == kEscByte) {
+        out.push_back(keys::kEscKey);  // the first of two; the second waits for its delay
+      } else if (byte == '[') {
+        state_ = State::kCsi;
+        sequence_length_ = 0;
+        parameter_ = 0;
+        first_parameter_done_ = false;
+        private_marker_ = false;
+      } else if (byte == 'O') {
+        state_ = State::kSs3;
+        sequence_length_ = 0;
+      } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^') {
+        state_ = State::kString;  // OSC, DCS, APC, PM: a string up to BEL or ESC backslash
+        sequence_length_ = 0;
+      } else {
+        state_ = State::kGround;  // an Alt chord: no PC key for it here
       }
-      case State::kSs3:
+      break;
+    case State::kCsi:
+      // Parameters and intermediates (0x20-0x3F) until a final byte (0x40-0x7E).
+      if (byte < 0x20 || byte > 0x7E || ++sequence_length_ > kMaxSequence) {
         state_ = State::kGround;
-        if (event.key_code) {
-          ground(event, out);
-        } else if (event.value != 'M') {  // keypad Enter is left to curses
-          if (auto key = from_sequence(event.value, 0)) out.push_back(*key);
-        }
-        break;
-      case State::kString:
-        if (event.key_code) {
-          state_ = State::kGround;
-          ground(event, out);
-        } else if (event.value == 7 || ++sequence_length_ > 4 * kMaxSequence) {
-          state_ = State::kGround;
-        } else if (event.value == kEsc) {
-          state_ = State::kStringEscape;
-        }
-        break;
-      case State::kStringEscape:
-        state_ = event.value == '\\' && !event.key_code ? State::kGround : State::kString;
-        break;
-      case State::kMouseRest:
-        // After "ESC [ <" the report goes on in decimal; after "ESC [ M" come three bytes.
-        if (!event.key_code && event.value >= '0' && event.value <= '9') {
-          state_ = State::kMouseSgr;
-        } else if (event.key_code) {
-          state_ = State::kGround;
-          ground(event, out);
-        } else {
-          state_ = State::kMouseX10;
-          sequence_length_ = 1;
-        }
-        break;
-      case State::kMouseX10:
-        if (++sequence_length_ >= 3 || event.key_code) state_ = State::kGround;
-        if (event.key_code) ground(event, out);
-        break;
-      case State::kMouseSgr: {
-        const std::uint32_t ch = event.value;
-        if (!event.key_code && (ch == 'M' || ch == 'm')) {
-          state_ = State::kGround;
-        } else if (event.key_code || !((ch >= '0' && ch <= '9') || ch == ';') ||
-                   ++sequence_length_ > kMaxSequence) {
-          state_ = State::kGround;
-          ground(event, out);
-        }
+        ground(byte, out);
+      } else if (byte == '[' && sequence_length_ == 1) {
+        state_ = State::kLinuxFunction;  // the Linux console's F1-F5: ESC [ [ A to E
+      } else if (byte >= 0x40) {
+        end_csi(byte, out);
+      } else if (byte >= '0' && byte <= '9' && !first_parameter_done_) {
+        parameter_ = std::min<std::uint32_t>(parameter_ * 10 + (byte - '0'), 1000);
+      } else if (byte == ';') {
+        first_parameter_done_ = true;
+      } else if (byte >= 0x3C && byte <= 0x3F) {
+        private_marker_ = true;
+      }
+      break;
+    case State::kLinuxFunction:
+      state_ = State::kGround;
+      if (byte >= 'A' && byte <= 'E') {
+        out.push_back(keys::extended(keys::function_key(1 + byte - 'A')));
+      } else if (byte < 0x20) {
+        ground(byte, out);
+      }
+      break;
+    case State::kSs3:
+      // "ESC O", perhaps modifier digits, and a final letter.
+      if (((byte >= '0' && byte <= '9') || byte == ';') && ++sequence_length_ <= kMaxSequence) {
         break;
       }
-    }
+      state_ = State::kGround;
+      if (byte < 0x20) {
+        ground(byte, out);
+      } else if (auto key = from_keypad(byte)) {
+        out.push_back(*key);
+      }
+      break;
+    case State::kMouseX10:
+      if (++sequence_length_ >= 3) state_ = State::kGround;
+      break;
+    case State::kString:
+      if (byte == kBel || ++sequence_length_ > 4 * kMaxSequence) {
+        state_ = State::kGround;
+      } else if (byte == kEscByte) {
+        state_ = State::kStringEscape;
+      }
+      break;
+    case State::kStringEscape: state_ = byte == '\\' ? State::kGround : State::kString; break;
   }
-  // An Esc with nothing after it in its batch is the Esc key itself. A sequence cut short by the
-  // end of the batch is given up, so nothing typed later is taken for its remainder.
-  if (state_ == State::kEscape) out.push_back(KeyStroke{27, 0x01});
-  state_ = State::kGround;
-}
-
-void read_pending_input(std::vector<InputEvent>& batch, std::size_t limit) {
-  batch.clear();
-  wint_t ch;
-  while (batch.size() < limit) {
-    const int got = wget_wch(stdscr, &ch);
-    if (got == ERR) break;
-    batch.push_back(InputEvent{got == KEY_CODE_YES, static_cast<std::uint32_t>(ch)});
-  }
-}
-
-bool KeyDecoder::take_resize() {
-  const bool resized = resized_;
-  resized_ = false;
-  return resized;
 }
 
 }  // namespace console::terminal

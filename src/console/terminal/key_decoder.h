@@ -1,7 +1,8 @@
-// Turns what curses reads from the terminal into PC keystrokes (character code, scan code).
+// Turns the bytes a terminal sends into PC keystrokes (character code, scan code).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -9,37 +10,66 @@
 
 namespace console::terminal {
 
-// One result of curses' wide-character read: a character, or a function-key code.
-struct InputEvent {
-  bool key_code;
-  std::uint32_t value;
-};
-
-// Keys that have no PC keystroke are dropped. An Esc that curses hands over together with
-// more input is the start of a sequence its terminal description did not name: the common
-// cursor and function key sequences are read here, every other sequence (and an Alt chord) is
-// dropped whole, so stray escape sequences and mouse reports never read as keys.
-// Reads every event the current curses screen has without waiting (at most `limit`).
-void read_pending_input(std::vector<InputEvent>& batch, std::size_t limit = 4096);
-
+// A byte-by-byte decoder that is told when each byte arrived, on a monotonic clock in
+// nanoseconds, so that timing decides what an Esc means:
+// - an Esc starts a sequence (cursor and function keys, or an Alt chord, which has no PC
+//   keystroke and is dropped) only when the next byte arrived within the escape delay;
+// - an Esc alone, or followed later by another key, is the Esc key. `advance_to` says so once the
+//   delay has passed with no byte;
+// - a sequence whose next byte does not come within the delay is given up, so nothing typed
+//   later is taken for its remainder.
+// Unknown sequences, mouse reports and terminal strings (OSC, DCS, APC, PM) are dropped whole.
+// UTF-8 re-synchronises at the next ASCII or lead byte: an invalid byte costs only itself.
+// Keys that have no PC keystroke (or no CP437 character) are dropped.
 class KeyDecoder {
  public:
-  // Decodes one batch: the events that could be read without waiting.
-  void decode(std::span<const InputEvent> batch, std::vector<KeyStroke>& out);
-  // True once after a batch that held a resize notice.
-  bool take_resize();
+  static constexpr std::uint64_t kDefaultEscapeDelayNs = 25'000'000;
+
+  struct Options {
+    std::uint64_t escape_delay_ns = kDefaultEscapeDelayNs;
+    bool utf8 = true;  // false: bytes from 0x80 up are single characters of ISO 8859-1
+  };
+
+  KeyDecoder() : KeyDecoder(Options{}) {}
+  explicit KeyDecoder(Options options) : options_(options) {}
+
+  // Decodes bytes that arrived at `now_ns`, appending keystrokes to `out`.
+  void feed(std::span<const std::uint8_t> bytes, std::uint64_t now_ns, std::vector<KeyStroke>& out);
+  // No byte has come up to `now_ns`: an Esc or a sequence whose delay has passed is settled.
+  void advance_to(std::uint64_t now_ns, std::vector<KeyStroke>& out);
+  // When the decoder holds an Esc or an unfinished sequence, the time from which `advance_to` will
+  // settle it; nullopt when nothing waits on the clock.
+  std::optional<std::uint64_t> deadline() const;
 
  private:
-  enum class State { kGround, kEscape, kCsi, kSs3, kMouseRest, kMouseX10, kMouseSgr, kString, kStringEscape };
-  void ground(const InputEvent& event, std::vector<KeyStroke>& out);
-  void end_csi(std::uint32_t final_byte, std::vector<KeyStroke>& out);
+  enum class State {
+    kGround,
+    kEscape,
+    kCsi,
+    kLinuxFunction,
+    kSs3,
+    kMouseX10,
+    kString,
+    kStringEscape
+  };
+  void step(std::uint8_t byte, std::vector<KeyStroke>& out);
+  void ground(std::uint8_t byte, std::vector<KeyStroke>& out);
+  void character(std::uint32_t code_point, std::vector<KeyStroke>& out);
+  void end_csi(std::uint8_t final_byte, std::vector<KeyStroke>& out);
+  void settle(std::vector<KeyStroke>& out);
 
+  Options options_;
   State state_ = State::kGround;
+  std::uint64_t last_ns_ = 0;  // arrival of the last byte taken outside the ground state
   int sequence_length_ = 0;
   std::uint32_t parameter_ = 0;  // the first numeric parameter of a control sequence
   bool first_parameter_done_ = false;
   bool private_marker_ = false;
-  bool resized_ = false;
+  // A UTF-8 character under way: continuation bytes still expected, and the bits so far.
+  int utf8_needed_ = 0;
+  std::uint32_t utf8_value_ = 0;
+  std::uint8_t utf8_second_low_ = 0x80, utf8_second_high_ = 0xBF;  // the second byte's range
+  bool utf8_second_ = false;
 };
 
 }  // namespace console::terminal

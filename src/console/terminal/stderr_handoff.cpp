@@ -1,43 +1,41 @@
 #include "console/terminal/stderr_handoff.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <string>
+#include <cerrno>
 
 namespace console::terminal {
 
 namespace {
 
-std::string log_path() {
-  std::string dir;
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) {
-    dir = state;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    dir = std::string(home) + "/.local/state";
-  } else {
-    return {};
+// An unnamed file: in memory where the system allows, else unlinked at once in /tmp.
+int open_holding_file() {
+  int fd = ::memfd_create("talvik-stderr", MFD_CLOEXEC);
+  if (fd < 0) fd = ::open("/tmp", O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+  return fd;
+}
+
+void write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
   }
-  ::mkdir(dir.c_str(), 0700);
-  dir += "/talvik";
-  ::mkdir(dir.c_str(), 0700);
-  return dir + "/talvik.log";
 }
 
 }  // namespace
 
 void StderrHandoff::divert() {
-  saved_ = ::dup(STDERR_FILENO);
-  int log = -1;
-  if (std::string path = log_path(); !path.empty()) {
-    log = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-  }
-  if (log < 0) log = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (log >= 0) {
-    ::dup2(log, STDERR_FILENO);
-    ::close(log);
+  saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  held_ = open_holding_file();
+  const int target = held_ >= 0 ? held_ : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (target >= 0) {
+    ::dup2(target, STDERR_FILENO);
+    if (target != held_) ::close(target);
   }
 }
 
@@ -46,6 +44,13 @@ StderrHandoff::~StderrHandoff() {
     ::dup2(saved_, STDERR_FILENO);
     ::close(saved_);
   }
+  if (held_ < 0) return;
+  char buffer[4096];
+  ssize_t n = 0;
+  for (off_t at = 0; (n = ::pread(held_, buffer, sizeof buffer, at)) > 0; at += n) {
+    write_all(STDERR_FILENO, buffer, static_cast<std::size_t>(n));
+  }
+  ::close(held_);
 }
 
 }  // namespace console::terminal

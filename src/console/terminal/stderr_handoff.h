@@ -1,10 +1,11 @@
-// Keeps what libraries print to stderr off the screen while curses owns the terminal.
+// Holds what libraries print to stderr while curses owns the terminal, and prints it after.
 #pragma once
 
 namespace console::terminal {
 
-// From divert() until destruction, fd 2 goes to the log file (or nowhere); destruction puts the
-// original stderr back.
+// From divert() until destruction, what goes to fd 2 is kept in an anonymous file in memory;
+// destruction puts the original stderr back and copies to it what was kept. Nothing is left on
+// disk. Descriptors 0-2 must be valid (open) before divert().
 class StderrHandoff {
  public:
   StderrHandoff() = default;
@@ -15,7 +16,8 @@ class StderrHandoff {
   void divert();
 
  private:
-  int saved_ = -1;
+  int saved_ = -1;  // the original stderr
+  int held_ = -1;   // what was written meanwhile
 };
 
 }  // namespace console::terminal

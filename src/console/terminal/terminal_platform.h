@@ -3,14 +3,13 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 #include "console/host/key_queue.h"
 #include "console/host/signals.h"
 #include "console/host/ticker.h"
 #include "console/platform.h"
 #include "console/terminal/curses_session.h"
-#include "console/terminal/key_decoder.h"
+#include "console/terminal/input_reader.h"
 #include "console/terminal/screen_writer.h"
 #include "console/terminal/stderr_handoff.h"
 
@@ -23,7 +22,7 @@ class TerminalPlatform final : public Platform {
   // Takes the terminal (see CursesSession); throws StartupError when it cannot.
   TerminalPlatform();
   // Gives the terminal back exactly as it was found.
-  ~TerminalPlatform() override = default;
+  ~TerminalPlatform() override;
 
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
@@ -43,18 +42,18 @@ class TerminalPlatform final : public Platform {
  private:
   void check_signals();
   void check_hangup();
-  void read_input();
-  void handle_resize();
+  // Follows the terminal's size; draws everything again when it changed or `redraw` is set.
+  void handle_resize(bool redraw);
+  // Ctrl-Z: gives the terminal back, stops, and on continuing shows the screen as it was.
+  void suspend();
 
   // Destroyed in reverse: the ticker stops, the terminal is given back, then stderr.
   StderrHandoff stderr_;
   CursesSession session_;
   ScreenWriter writer_{session_};
   host::KeyQueue keys_;
-  KeyDecoder decoder_;
-  std::vector<InputEvent> batch_;
-  std::vector<KeyStroke> decoded_;
-  std::uint16_t hangup_checked_at_ = 0;
+  // Stopped before the terminal is given back, and around a suspend.
+  InputReader input_;
   host::Ticker ticker_;
 };
 

@@ -1,20 +1,19 @@
-// Terminal input bytes, read by curses from a pipe, to PC keystrokes.
-#include <curses.h>
-#include <gtest/gtest.h>
-#include <unistd.h>
+// Terminal input bytes, with their arrival times, to PC keystrokes.
+#include "console/terminal/key_decoder.h"
 
-#include <clocale>
-#include <cstdio>
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
-#include "console/terminal/key_decoder.h"
+#include "console/keys.h"
 
 namespace {
 
 using console::KeyStroke;
-using console::terminal::InputEvent;
 using console::terminal::KeyDecoder;
+
+constexpr std::uint64_t kMs = 1'000'000;
 
 // "c<code>" for a plain key, "x<scan>" for an extended key, space separated.
 std::string describe(const std::vector<KeyStroke>& keys) {
@@ -27,52 +26,32 @@ std::string describe(const std::vector<KeyStroke>& keys) {
   return out;
 }
 
-// A curses screen of the given terminal type whose keyboard is a pipe the test writes into.
-class PipeTerminal {
- public:
-  explicit PipeTerminal(const char* type) {
-    std::setlocale(LC_ALL, "C.UTF-8");
-    if (::pipe(fds_) != 0) throw std::runtime_error("pipe");
-    in_ = ::fdopen(fds_[0], "r");
-    out_ = std::fopen("/dev/null", "w");
-    screen_ = newterm(type, out_, in_);
-    if (screen_ == nullptr) throw std::runtime_error("no terminal description");
-    set_escdelay(25);
-    keypad(stdscr, TRUE);
-    nodelay(stdscr, TRUE);
-    noecho();
-    nonl();
-  }
-  ~PipeTerminal() {
-    endwin();
-    delscreen(screen_);
-    std::fclose(in_);
-    std::fclose(out_);
-    ::close(fds_[1]);
-  }
+std::span<const std::uint8_t> bytes_of(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
 
-  std::string keys_for(const std::string& bytes) {
-    if (::write(fds_[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-      return "write failed";
-    }
-    std::vector<InputEvent> batch;
-    console::terminal::read_pending_input(batch);
-    std::vector<KeyStroke> keys;
-    decoder_.decode(batch, keys);
-    return describe(keys);
-  }
-
- private:
-  int fds_[2];
-  FILE* in_;
-  FILE* out_;
-  SCREEN* screen_;
-  KeyDecoder decoder_;
+// Bytes that arrived together, `at_ms` after the start.
+struct Chunk {
+  int at_ms;
+  std::string bytes;
 };
+
+// Feeds the chunks, then lets a second pass with nothing more, so every Esc is settled.
+std::string decode(const std::vector<Chunk>& chunks, KeyDecoder::Options options = {}) {
+  KeyDecoder decoder(options);
+  std::vector<KeyStroke> keys;
+  std::uint64_t last = 0;
+  for (const Chunk& chunk : chunks) {
+    last = static_cast<std::uint64_t>(chunk.at_ms) * kMs;
+    decoder.feed(bytes_of(chunk.bytes), last, keys);
+  }
+  decoder.advance_to(last + 1000 * kMs, keys);
+  return describe(keys);
+}
 
 struct Case {
   const char* what;
-  std::string bytes;
+  std::string bytes;  // all arriving at once
   const char* keys;
 };
 
@@ -83,67 +62,102 @@ const Case kCases[] = {
     {"Backspace as DEL", "\x7f", "c8"},
     {"Backspace as BS", "\b", "c8"},
     {"Tab", "\t", "c9"},
+    {"Ctrl-S and Ctrl-Q", "\x13\x11", "c19 c17"},
     {"letters and digits", "eE3", "c101 c69 c51"},
     {"UTF-8 letter with a CP437 glyph", "\xc3\xa9", "c130"},
     {"UTF-8 box glyph", "\xe2\x95\x90", "c205"},
     {"character without a CP437 glyph", "\xe2\x82\xac", ""},
     {"Up, Down in keypad mode", "\x1bOA\x1bOB", "x72 x80"},
     {"Left, Right in cursor mode", "\x1b[D\x1b[C", "x75 x77"},
-    {"Home, End", "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~", "x71 x79 x71 x79 x71 x79"},
+    {"Ctrl-Up reads as Up", "\x1b[1;5A", "x72"},
+    {"Home, End", "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+     "x71 x79 x71 x79 x71 x79 x71 x79"},
     {"PgUp, PgDn", "\x1b[5~\x1b[6~", "x73 x81"},
     {"Insert, Delete", "\x1b[2~\x1b[3~", "x82 x83"},
-    {"F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", "x59 x60 x61 x62"},
-    {"F5-F10", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", "x63 x64 x65 x66 x67 x68"},
+    {"F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS\x1b[1;2P", "x59 x60 x61 x62 x59"},
+    {"F1-F5 of the Linux console", "\x1b[[A\x1b[[E", "x59 x63"},
+    {"F1-F10 as numbered sequences", "\x1b[11~\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+     "x59 x63 x64 x65 x66 x67 x68"},
     {"F11 and F12 mean nothing", "\x1b[23~\x1b[24~", ""},
+    {"application keypad", "\x1bOp\x1bOy\x1bOM\x1bOk", "c48 c57 c13 c43"},
     {"unknown sequence is dropped whole", "\x1b[99~x", "c120"},
     {"private sequence is dropped", "\x1b[?1;2cq", "c113"},
     {"SGR mouse report", "\x1b[<0;3;4M\x1b[<0;3;4mz", "c122"},
     {"X10 mouse report", "\x1b[M !!y", "c121"},
-    {"Alt chord", "\x1b" "e", ""},
+    {"X10 mouse report with high bytes", "\x1b[M \xff\xfey", "c121"},
+    {"Alt chord",
+     "\x1b"
+     "e",
+     ""},
     {"window title string", "\x1b]0;title 123\x07k", "c107"},
     {"device control string", "\x1bP1$r0m\x1b\\j", "c106"},
     {"two Esc presses", "\x1b\x1b", "c27 c27"},
     {"control letters", "\x01\x1a", "c1 c26"},
     {"NUL is dropped", std::string(1, '\0') + "a", "c97"},
-    {"invalid UTF-8 lead byte", "\xff", ""},
-    {"cut UTF-8 sequence", "\xc3(", ""},
+    // Broken UTF-8: each invalid byte costs only itself.
+    {"invalid byte, then a digit", "\xff\x33", "c51"},
+    {"cut character, then Enter", "\xe9\r", "c13"},
+    {"cut character, then a letter", "\xc3(", "c40"},
+    {"stray continuation bytes",
+     "\x80\xbf"
+     "a",
+     "c97"},
+    {"overlong form", "\xe0\x80\x80x", "c120"},
+    {"surrogate", "\xed\xa0\x80y", "c121"},
+    {"above U+10FFFF", "\xf4\x90\x80\x80z", "c122"},
+    {"lead byte cuts a character", "\xe2\xc3\xa9", "c130"},
+    {"Esc cuts a character", "\xe2\x1b[A", "x72"},
 };
 
 TEST(KeyDecoder, TerminalBytesToKeys) {
-  for (const char* type : {"xterm-256color", "tmux-256color"}) {
-    for (const Case& test : kCases) {
-      PipeTerminal terminal(type);
-      EXPECT_EQ(terminal.keys_for(test.bytes), test.keys) << type << ": " << test.what;
-    }
-  }
+  for (const Case& test : kCases) EXPECT_EQ(decode({{0, test.bytes}}), test.keys) << test.what;
+  // An invalid byte before many keys: all of them still arrive.
+  std::string many;
+  for (int i = 0; i < 142; ++i) many += "c120 ";
+  EXPECT_EQ(decode({{0, "\xff" + std::string(142, 'x') + "3"}}), many + "c51");
 }
 
-TEST(KeyDecoder, InputAfterInvalidUtf8StillArrives) {
-  PipeTerminal terminal("xterm-256color");
-  EXPECT_EQ(terminal.keys_for("\xff"), "");
-  EXPECT_EQ(terminal.keys_for("b"), "c98");
-  EXPECT_EQ(terminal.keys_for("\xc3("), "");
-  EXPECT_EQ(terminal.keys_for("\r"), "c13");
+TEST(KeyDecoder, TimingDecidesWhatAnEscMeans) {
+  struct Timed {
+    const char* what;
+    std::vector<Chunk> chunks;
+    const char* keys;
+  };
+  const Timed cases[] = {
+      {"Esc, x within the delay: an Alt chord", {{0, "\x1b"}, {10, "x"}}, ""},
+      {"Esc, x after the delay: Esc then x", {{0, "\x1b"}, {40, "x"}}, "c27 c120"},
+      {"Enter, Esc, E typed 40 ms apart", {{0, "\r"}, {40, "\x1b"}, {80, "E"}}, "c13 c27 c69"},
+      {"Esc, then [A later: three keys", {{0, "\x1b"}, {40, "[A"}}, "c27 c91 c65"},
+      {"a sequence split within the delay", {{0, "\x1b["}, {5, "5"}, {10, "~"}}, "x73"},
+      {"a sequence left unfinished is given up", {{0, "\x1b[1"}, {100, "E"}}, "c69"},
+      {"an unfinished string is given up", {{0, "\x1b]0;x"}, {100, "k"}}, "c107"},
+      {"an unfinished mouse report is given up", {{0, "\x1b[M "}, {100, "k"}}, "c107"},
+      {"Esc Esc, then x later", {{0, "\x1b\x1b"}, {40, "x"}}, "c27 c27 c120"},
+  };
+  for (const Timed& test : cases) EXPECT_EQ(decode(test.chunks), test.keys) << test.what;
 }
 
-TEST(KeyDecoder, ResizeIsNoticedNotTyped) {
-  KeyDecoder decoder;
+TEST(KeyDecoder, ALoneEscIsSettledOnceItsDelayHasPassed) {
+  KeyDecoder decoder(KeyDecoder::Options{25 * kMs, true});
   std::vector<KeyStroke> keys;
-  const InputEvent batch[] = {{true, static_cast<std::uint32_t>(KEY_RESIZE)}, {false, 'a'}};
-  decoder.decode(batch, keys);
-  EXPECT_EQ(describe(keys), "c97");
-  EXPECT_TRUE(decoder.take_resize());
-  EXPECT_FALSE(decoder.take_resize());
+  EXPECT_FALSE(decoder.deadline().has_value());
+  decoder.feed(bytes_of("\x1b"), 1000 * kMs, keys);
+  ASSERT_TRUE(decoder.deadline().has_value());
+  EXPECT_EQ(*decoder.deadline(), 1025 * kMs + 1);
+  decoder.advance_to(1025 * kMs, keys);
+  EXPECT_EQ(describe(keys), "");
+  decoder.advance_to(1025 * kMs + 1, keys);
+  EXPECT_EQ(describe(keys), "c27");
+  EXPECT_FALSE(decoder.deadline().has_value());
 }
 
-TEST(KeyDecoder, ASequenceCutByTheBatchEndDoesNotSwallowLaterKeys) {
-  KeyDecoder decoder;
-  std::vector<KeyStroke> keys;
-  const InputEvent first[] = {{false, 27}, {false, '['}, {false, '1'}};
-  const InputEvent second[] = {{false, 'E'}};
-  decoder.decode(first, keys);
-  decoder.decode(second, keys);
-  EXPECT_EQ(describe(keys), "c69");
+TEST(KeyDecoder, EscapeDelayAndCharacterSetAreOptions) {
+  // No delay: only what came in the same read is a sequence.
+  EXPECT_EQ(decode({{0, "\x1b[A"}, {1, "\x1b"}, {2, "x"}}, {0, true}), "x72 c27 c120");
+  // A long delay makes a slow Alt chord.
+  EXPECT_EQ(decode({{0, "\x1b"}, {400, "x"}}, {500 * kMs, true}), "");
+  // Without UTF-8, a high byte is one ISO 8859-1 character.
+  EXPECT_EQ(decode({{0, "\xe9\r"}}, {25 * kMs, false}), "c130 c13");
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+add_executable(raster_bench raster_bench.cpp)
+target_link_libraries(raster_bench PRIVATE talvik_raster)

@@ -1,0 +1,54 @@
+// Measures the window's rasteriser: the time to draw a whole 720 x 400 screen from its cells.
+// Prints one "name value unit" line a figure.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "console/window/rasteriser.h"
+
+namespace {
+
+using console::window::kScreenHeight;
+using console::window::kScreenWidth;
+
+// Nanoseconds of one call, the median of `runs` calls.
+template <class Draw>
+double median_ns(int runs, Draw draw) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    draw();
+    times.push_back(
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
+  return times[runs / 2];
+}
+
+}  // namespace
+
+int main() {
+  // Every code and attribute, so no cell is cheaper than another by luck.
+  console::TextScreen screen;
+  for (int i = 0; i < console::kCells; ++i) {
+    screen.cells[i] = {static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(i * 13)};
+  }
+  const console::Frame frame{screen, 40, 12, console::CursorShape{6, 7, true}};
+  std::vector<std::uint32_t> pixels(kScreenWidth * kScreenHeight);
+  volatile std::uint32_t sink = 0;
+
+  const double shown = median_ns(501, [&] {
+    console::window::rasterise(frame, {true, true}, pixels);
+    sink = sink + pixels[12345];
+  });
+  const double hidden = median_ns(501, [&] {
+    console::window::rasterise(frame, {false, false}, pixels);
+    sink = sink + pixels[12345];
+  });
+  std::printf("rasterise_full_screen %.1f us\n", shown / 1000);
+  std::printf("rasterise_full_screen_blink_hidden %.1f us\n", hidden / 1000);
+  std::printf("rasterise_pixel_rate %.0f Mpixel/s\n", kScreenWidth * kScreenHeight / shown * 1000);
+  return 0;
+}

@@ -1,0 +1,147 @@
+#include "console/terminal/input_reader.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include "console/host/system_clock.h"
+
+namespace console::terminal {
+
+namespace {
+
+std::uint64_t now_ns() { return host::monotonic_ns(); }
+
+// Signals that end, resize or notify the process go to the program thread, which acts on them;
+// the job-control ones stay, so reading from the background still stops the process.
+void block_asynchronous_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+                  SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGCHLD}) {
+    sigaddset(&set, sig);
+  }
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+}  // namespace
+
+std::uint64_t escape_delay_ns(const char* escdelay) {
+  if (escdelay != nullptr && *escdelay != '\0') {
+    char* end = nullptr;
+    errno = 0;
+    const long ms = std::strtol(escdelay, &end, 10);
+    if (errno == 0 && *end == '\0' && ms >= 0 && ms <= 60'000) {
+      return static_cast<std::uint64_t>(ms) * 1'000'000u;
+    }
+  }
+  return KeyDecoder::kDefaultEscapeDelayNs;
+}
+
+InputReader::InputReader(int fd, host::KeyQueue& queue, KeyDecoder::Options options)
+    : fd_(fd), queue_(queue), decoder_(options) {
+  if (::pipe2(control_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    throw std::runtime_error("talvik: no pipe for the input thread");
+  }
+}
+
+InputReader::~InputReader() {
+  stop();
+  ::close(control_[0]);
+  ::close(control_[1]);
+}
+
+void InputReader::start() {
+  if (thread_.joinable() || hung_up()) return;
+  thread_ = std::thread([this] { run(); });
+}
+
+void InputReader::stop() {
+  if (!thread_.joinable()) return;
+  const char byte = 1;
+  while (::write(control_[1], &byte, 1) < 0 && errno == EINTR) {
+  }
+  thread_.join();
+  char drained[16];
+  while (::read(control_[0], drained, sizeof drained) > 0) {
+  }
+}
+
+void InputReader::deliver(std::vector<KeyStroke>& keys) {
+  for (const KeyStroke& key : keys) {
+    if (!queue_.push(key)) refused_.fetch_add(1, std::memory_order_relaxed);
+  }
+  keys.clear();
+}
+
+// Reads all that is pending; false once the input has ended. Only as many bytes as the
+// terminal holds are asked for, so the read never blocks, and the descriptor's own flags (shared
+// with the shell) are left alone.
+bool InputReader::drain(std::vector<KeyStroke>& keys) {
+  std::array<std::uint8_t, 4096> buffer;
+  // Bounded, so that a request to stop is seen even while a flood goes on.
+  for (int reads = 0; reads < 256; ++reads) {
+    int pending = 0;
+    if (::ioctl(fd_, FIONREAD, &pending) != 0) return false;
+    if (pending <= 0) {
+      // Readable with nothing to read is the end of the input: a read then returns at once.
+      pollfd input{fd_, POLLIN, 0};
+      if (::poll(&input, 1, 0) <= 0 || !(input.revents & (POLLIN | POLLHUP | POLLERR))) {
+        return true;
+      }
+      const ssize_t got = ::read(fd_, buffer.data(), 1);
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+      if (got <= 0) return false;
+      decoder_.feed(std::span(buffer.data(), 1), now_ns(), keys);
+      deliver(keys);
+      continue;
+    }
+    const std::size_t want =
+        std::min<std::size_t>(static_cast<std::size_t>(pending), buffer.size());
+    const ssize_t got = ::read(fd_, buffer.data(), want);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) return false;
+    decoder_.feed(std::span(buffer.data(), static_cast<std::size_t>(got)), now_ns(), keys);
+    deliver(keys);
+  }
+  return true;
+}
+
+void InputReader::run() {
+  block_asynchronous_signals();
+  std::vector<KeyStroke> keys;
+  for (;;) {
+    int wait_ms = -1;
+    if (const auto deadline = decoder_.deadline()) {
+      const std::uint64_t now = now_ns();
+      wait_ms = *deadline <= now ? 0 : static_cast<int>((*deadline - now + 999'999) / 1'000'000);
+    }
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {control_[0], POLLIN, 0}};
+    const int ready = ::poll(fds, 2, wait_ms);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[1].revents != 0) return;  // asked to stop
+    if (ready == 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
+      decoder_.advance_to(now_ns(), keys);
+      deliver(keys);
+      continue;
+    }
+    if (fds[0].revents & POLLNVAL) break;
+    if (!drain(keys)) break;
+  }
+  hung_up_.store(true, std::memory_order_release);
+  queue_.wake();
+}
+
+}  // namespace console::terminal

@@ -1,0 +1,98 @@
+// The input thread: bytes from a pipe reach the keyboard buffer as they arrive.
+#include "console/terminal/input_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "console/keys.h"
+
+namespace {
+
+using console::host::KeyQueue;
+using console::terminal::InputReader;
+using console::terminal::KeyDecoder;
+using namespace std::chrono_literals;
+
+// The pipe is made before the reader that reads from it.
+struct Pipe {
+  Pipe() {
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+  }
+  int fds[2];
+};
+
+class InputReaderTest : public ::testing::Test {
+ protected:
+  ~InputReaderTest() override {
+    reader_.stop();
+    ::close(fds_[0]);
+    if (fds_[1] >= 0) ::close(fds_[1]);
+  }
+
+  void type(const std::string& bytes) {
+    ASSERT_EQ(::write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void hang_up() {
+    ::close(fds_[1]);
+    fds_[1] = -1;
+  }
+
+  Pipe pipe_;
+  int (&fds_)[2] = pipe_.fds;
+  KeyQueue queue_;
+  InputReader reader_{fds_[0], queue_, KeyDecoder::Options{}};
+};
+
+TEST_F(InputReaderTest, AFloodOfInvalidBytesIsDrainedAndTheEnterAfterItArrives) {
+  reader_.start();
+  const auto start = std::chrono::steady_clock::now();
+  type(std::string(32'000, '\xff') + "\r");
+  const auto key = queue_.wait_pop(5s);
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(key->char_code, console::keys::kEnter);
+  EXPECT_LT(took, 500ms);
+}
+
+TEST_F(InputReaderTest, WhatDoesNotFitIsRefusedAtOnce) {
+  reader_.start();
+  type("\r" + std::string(3000, 'x'));
+  for (int i = 0; i < 200 && reader_.refused() < 2986; ++i) std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(reader_.refused(), 3000u + 1 - KeyQueue::kCapacity);
+  EXPECT_EQ(queue_.pop()->char_code, console::keys::kEnter);
+}
+
+TEST_F(InputReaderTest, ALoneEscArrivesAfterTheDelayAndAStopKeepsNothingReading) {
+  reader_.start();
+  type("\x1b");
+  const auto key = queue_.wait_pop(5s);
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(key->char_code, console::keys::kEsc);
+
+  reader_.stop();
+  type("a");
+  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(queue_.waiting());
+  reader_.start();  // what came while stopped is read on resuming
+  const auto later = queue_.wait_pop(5s);
+  ASSERT_TRUE(later.has_value());
+  EXPECT_EQ(later->char_code, 'a');
+}
+
+TEST_F(InputReaderTest, AHangUpIsReportedAndWakesTheWaiter) {
+  reader_.start();
+  std::jthread closer([this] {
+    std::this_thread::sleep_for(20ms);
+    hang_up();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(queue_.wait_pop(10s).has_value());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  EXPECT_TRUE(reader_.hung_up());
+}
+
+}  // namespace
