@@ -141,10 +141,11 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i + 1 < phases.size(); ++i) {
     if (phases[i].first == "settle") continue;
     const double seconds = static_cast<double>(phases[i + 1].second - phases[i].second) / 1e9;
-    figures.add("bytes_per_s." + phases[i].first,
-                static_cast<double>(bytes_between(session, phases[i].second, phases[i + 1].second)) /
-                    seconds,
-                "B/s");
+    figures.add(
+        "bytes_per_s." + phases[i].first,
+        static_cast<double>(bytes_between(session, phases[i].second, phases[i + 1].second)) /
+            seconds,
+        "B/s");
   }
   return 0;
 }

@@ -18,8 +18,7 @@ std::string CursorTracker::text(int row, int first, int last) const {
 
 void CursorTracker::step(unsigned char c) {
   switch (state_) {
-    case State::kText:
-      return text_byte(c);
+    case State::kText: return text_byte(c);
     case State::kEscape:
       state_ = State::kText;
       if (c == '[') {
@@ -45,9 +44,7 @@ void CursorTracker::step(unsigned char c) {
         params_ += static_cast<char>(c);
       }
       return;
-    case State::kSkipOne:
-      state_ = State::kText;
-      return;
+    case State::kSkipOne: state_ = State::kText; return;
     case State::kString:
       if (c == 0x07 || c == '\\') state_ = State::kText;
       return;
@@ -92,36 +89,17 @@ void CursorTracker::csi(char final) {
   if (!params_.empty() && (params_[0] == '?' || params_[0] == '>')) return;
   switch (final) {
     case 'H':
-    case 'f':
-      row_ = param(0, 1), column_ = param(1, 1);
-      break;
-    case 'd':
-      row_ = param(0, 1);
-      break;
+    case 'f': row_ = param(0, 1), column_ = param(1, 1); break;
+    case 'd': row_ = param(0, 1); break;
     case 'G':
-    case '`':
-      column_ = param(0, 1);
-      break;
-    case 'A':
-      row_ -= param(0, 1);
-      break;
-    case 'B':
-      row_ += param(0, 1);
-      break;
-    case 'C':
-      column_ += param(0, 1);
-      break;
-    case 'D':
-      column_ -= param(0, 1);
-      break;
-    case 'E':
-      row_ += param(0, 1), column_ = 1;
-      break;
-    case 'F':
-      row_ -= param(0, 1), column_ = 1;
-      break;
-    default:
-      break;
+    case '`': column_ = param(0, 1); break;
+    case 'A': row_ -= param(0, 1); break;
+    case 'B': row_ += param(0, 1); break;
+    case 'C': column_ += param(0, 1); break;
+    case 'D': column_ -= param(0, 1); break;
+    case 'E': row_ += param(0, 1), column_ = 1; break;
+    case 'F': row_ -= param(0, 1), column_ = 1; break;
+    default: break;
   }
   row_ = std::clamp(row_, 1, kRows);
   column_ = std::clamp(column_, 1, kColumns);

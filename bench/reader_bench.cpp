@@ -183,8 +183,8 @@ void measure_system_calls(PtySession& talvik, Figures& figures) {
     const int fd = ::mkstemp(path);
     if (fd < 0) return;
     ::close(fd);
-    std::vector<std::string> argv = {"timeout", "-s", "INT", seconds, "strace", "-c", "-q",
-                                     "-o",      path};
+    std::vector<std::string> argv = {"timeout", "-s", "INT", seconds, "strace",
+                                     "-c",      "-q", "-o",  path};
     if (all_threads) argv.push_back("-f");
     argv.insert(argv.end(), {"-p", std::to_string(talvik.pid())});
     testing_support::PipedChild strace(argv);
@@ -255,8 +255,11 @@ void measure_art_page(PtySession& talvik, const Strain& strain, Figures& figures
 }
 
 // From the art prompt back to the main menu, then E. The fade is a busy wait on the program
-// thread, and closing the audio device after it is the first time that thread sleeps: the fade
-// lasts from the key until then. The cleared screen comes after the device is closed.
+// thread, and closing the audio device after it is the first time that thread sleeps for more
+// than a moment: the fade lasts from the key until then. (Taking the key from the keyboard buffer
+// may sleep on its lock for an instant, hence the first samples are passed over.) The cleared
+// screen comes once the device is closed, which takes SDL's disk output up to 100 ms; when the
+// closing is too quick to be seen, the cleared screen marks the end.
 void measure_exit_fade(PtySession& talvik, const Strain& strain, Figures& figures) {
   talvik.type("\r");
   talvik.pump_for(500ms);
@@ -267,30 +270,32 @@ void measure_exit_fade(PtySession& talvik, const Strain& strain, Figures& figure
   from = talvik.output().size();
   const auto typed = Clock::now();
   talvik.type("e");
-  std::optional<Clock::time_point> fade_end;
-  while (!fade_end && Clock::now() - typed < 10s) {
+  constexpr auto kKeyTaken = 50ms;
+  std::optional<Clock::time_point> asleep;
+  while (!asleep && Clock::now() - typed < 10s) {
     const auto state = testing_support::thread_state(talvik.pid(), talvik.pid());
     if (!state) break;
-    if (*state == 'S' || *state == 'D') fade_end = Clock::now();
+    if ((*state == 'S' || *state == 'D') && Clock::now() - typed > kKeyTaken) asleep = Clock::now();
     std::this_thread::sleep_for(500us);
   }
   if (talvik.wait_exit(10000ms) == -1) return;
-  const std::string p = strain.prefix();
-  if (fade_end) {
-    const double seconds = seconds_between(typed, *fade_end);
-    figures.add(p + "exit_fade", seconds, "s");
-    figures.add(p + "exit_fade.ratio", seconds / kFadeNominal, "ratio");
-  }
   // The key's own echo (the highlight) comes at once; the fade writes nothing.
+  std::optional<Clock::time_point> cleared;
   Clock::time_point previous = typed;
   for (const PtySession::Chunk& chunk : talvik.chunks()) {
     if (chunk.end <= from) continue;
     if (chunk.arrived - previous >= 500ms) {
-      figures.add(p + "exit_to_cleared_screen", seconds_between(typed, chunk.arrived), "s");
-      return;
+      cleared = chunk.arrived;
+      break;
     }
     previous = chunk.arrived;
   }
+  if (!cleared) return;
+  const std::string p = strain.prefix();
+  const double fade = seconds_between(typed, asleep ? std::min(*asleep, *cleared) : *cleared);
+  figures.add(p + "exit_fade", fade, "s");
+  figures.add(p + "exit_fade.ratio", fade / kFadeNominal, "ratio");
+  figures.add(p + "exit_to_cleared_screen", seconds_between(typed, *cleared), "s");
 }
 
 // --- What a user would otherwise run --------------------------------------------------------
@@ -346,7 +351,8 @@ void measure_openmpt_realtime(const std::string& tune, Figures& figures) {
   while (Clock::now() - begin < kOpenmptPlay) {
     const double owed = seconds_between(begin, Clock::now()) * kOpenmptBytesPerSecond - taken;
     if (owed >= 1) {
-      const ssize_t n = ::read(out, buffer, std::min(sizeof buffer, static_cast<std::size_t>(owed)));
+      const ssize_t n =
+          ::read(out, buffer, std::min(sizeof buffer, static_cast<std::size_t>(owed)));
       if (n > 0) taken += static_cast<double>(n);
     }
     if (!cpu_ns_begin && Clock::now() - begin >= kOpenmptWarmUp) {
@@ -435,7 +441,8 @@ class Table {
         widths[i] = std::max(widths[i], cells[i].size());
       }
     }
-    for (std::size_t i = 0; i < heading.size(); ++i) widths[i] = std::max(widths[i], heading[i].size());
+    for (std::size_t i = 0; i < heading.size(); ++i)
+      widths[i] = std::max(widths[i], heading[i].size());
     const auto line = [&](const std::vector<std::string>& cells) {
       std::string text = markdown_ ? "| " : "";
       for (std::size_t i = 0; i < widths.size(); ++i) {
@@ -449,7 +456,8 @@ class Table {
     line(heading);
     std::string rule;
     for (std::size_t i = 0; i < widths.size(); ++i) {
-      rule += markdown_ ? "|---" : std::string(widths[i], '-') + (i + 1 < widths.size() ? "-+-" : "");
+      rule +=
+          markdown_ ? "|---" : std::string(widths[i], '-') + (i + 1 < widths.size() ? "-+-" : "");
     }
     std::printf("%s%s\n", rule.c_str(), markdown_ ? "|" : "");
     for (const auto& cells : rows_) line(cells);
@@ -481,9 +489,9 @@ void print_tables(const Figures& figures, const Options& options) {
     timing.row({format("`delay_ms`(%d), median and worst of 60, console_bench", ms),
                 ratios(timing, options, name, ".median_ratio", ".max_ratio")});
   }
-  timing.row({"counted pause alone, 50 ms, median and worst of 20",
-              ratios(timing, options, "console.counted_delay_ms_50", ".median_ratio",
-                     ".max_ratio")});
+  timing.row(
+      {"counted pause alone, 50 ms, median and worst of 20",
+       ratios(timing, options, "console.counted_delay_ms_50", ".median_ratio", ".max_ratio")});
   std::string art, fade;
   for (const Strain& strain : options.strains) {
     art += (art.empty() ? "" : "; ") + strain.name + " " +
@@ -495,8 +503,9 @@ void print_tables(const Figures& figures, const Options& options) {
   timing.row({format("prompt's sweep of 8 frames, nominal %.2f s, fastest-slowest", kSweepNominal),
               ratios(timing, options, "prompt_sweep", ".min_ratio", ".max_ratio")});
   timing.row({format("exit fade, nominal %.2f s", kFadeNominal), fade});
-  std::printf("\nPauses, measured / nominal (plain; pinned: taskset -c 0; busy: one busy process "
-              "a processor):\n");
+  std::printf(
+      "\nPauses, measured / nominal (plain; pinned: taskset -c 0; busy: one busy process "
+      "a processor):\n");
   timing.print({"pause", "measured / nominal"});
 
   Table table(figures, options.markdown);
@@ -518,12 +527,11 @@ void print_tables(const Figures& figures, const Options& options) {
   table.row({"CPU at an idle menu", table.show("menu.cpu_percent", "%.0f %% of one core"),
              table.show_if("less", "`less`: ", "less.cpu_percent", "%.0f %%")});
   table.row({"CPU per second of audio",
-             table.show("music_callback_cpu_real_time", "%.2f ms", 1e-3) +
-                 " in the callback, " +
+             table.show("music_callback_cpu_real_time", "%.2f ms", 1e-3) + " in the callback, " +
                  table.show("menu.audio_thread_us_per_s", "%.1f ms", 1e-3) +
                  " for SDL's whole audio thread",
-             table.show_if("openmpt123", "`openmpt123` playing: ", "openmpt.realtime_us_per_audio_s",
-                           "%.1f ms", 1e-3)});
+             table.show_if("openmpt123", "`openmpt123` playing: ",
+                           "openmpt.realtime_us_per_audio_s", "%.1f ms", 1e-3)});
   table.row({"time from `start_music` to the first audible sample",
              table.show("music_first_audible_median", "%.1f ms"), ""});
   std::printf("Other figures:\n");
@@ -566,10 +574,11 @@ int main(int argc, char** argv) {
   }
   ::signal(SIGPIPE, SIG_IGN);
   const auto bench_start = Clock::now();
-  std::printf("# reader_bench: %s on an 80x25 pseudo-terminal, TERM=xterm-256color, SDL disk audio "
-              "to /dev/null at real time; %ld processors, load %s\n",
-              options->program.c_str(), ::sysconf(_SC_NPROCESSORS_ONLN),
-              testing_support::load_average().c_str());
+  std::printf(
+      "# reader_bench: %s on an 80x25 pseudo-terminal, TERM=xterm-256color, SDL disk audio "
+      "to /dev/null at real time; %ld processors, load %s\n",
+      options->program.c_str(), ::sysconf(_SC_NPROCESSORS_ONLN),
+      testing_support::load_average().c_str());
 
   char folder_pattern[] = "/tmp/reader-bench-XXXXXX";
   if (::mkdtemp(folder_pattern) == nullptr) return 1;
@@ -587,9 +596,10 @@ int main(int argc, char** argv) {
   figures.add_output(music.output);
 
   print_tables(figures, *options);
-  std::printf("(%.0f s in all; load now %s; a shared machine's speed varies from moment to "
-              "moment, so run it again before trusting a difference)\n",
-              seconds_between(bench_start, Clock::now()), testing_support::load_average().c_str());
+  std::printf(
+      "(%.0f s in all; load now %s; a shared machine's speed varies from moment to "
+      "moment, so run it again before trusting a difference)\n",
+      seconds_between(bench_start, Clock::now()), testing_support::load_average().c_str());
   ::unlink(text.c_str());
   ::rmdir(folder.c_str());
   if (!figures.missing().empty()) {

@@ -33,8 +33,8 @@ std::optional<std::istringstream> stat_fields(const std::string& path) {
 }  // namespace
 
 std::optional<char> thread_state(pid_t pid, pid_t tid) {
-  auto fields = stat_fields("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) +
-                            "/stat");
+  auto fields =
+      stat_fields("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/stat");
   char state = 0;
   if (!fields || !(*fields >> state)) return std::nullopt;
   return state;
