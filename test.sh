@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds into build/ with warnings as errors, and runs the whole suite
 # through ctest; then the suite again under AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan/, all but the tmux tests), and a short fuzzing run of the key decoder when clang's
-# libFuzzer is here.
+# (build-asan/, all but the tmux and X server tests), and a short fuzzing run of the key decoder
+# when clang's libFuzzer is here.
 set -euo pipefail
-TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils" source "$(dirname "$0")/scripts/setup.sh"
+TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils xvfb xdotool x11-apps libx11-dev" source "$(dirname "$0")/scripts/setup.sh"
 
 talvik_build "$talvik_root/build" all -DTALVIK_WERROR=ON
 (cd "$talvik_root/build" && ctest --output-on-failure --timeout 300 "$@")
 
 echo "talvik: the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 talvik_build "$talvik_root/build-asan" all -DTALVIK_WERROR=ON -DTALVIK_SANITIZE=ON -DTALVIK_BENCH=OFF
-(cd "$talvik_root/build-asan" && ctest --output-on-failure --timeout 300 -LE e2e)
+(cd "$talvik_root/build-asan" && ctest --output-on-failure --timeout 300 -LE 'e2e|window')
 
 fuzzer_runtime=$(ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a 2>/dev/null | head -n 1 || true)
 if command -v clang++ >/dev/null 2>&1 && [ -n "$fuzzer_runtime" ]; then

@@ -1,7 +1,11 @@
-// The program entry: takes the terminal, runs the reader, and gives everything back.
+// The program entry: takes the terminal or opens a window, runs the reader, gives everything back.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,17 +15,19 @@
 #include "console/host/signals.h"
 #include "console/program_exit.h"
 #include "console/terminal/terminal_platform.h"
+#include "console/window/window_platform.h"
 #include "music/module_file.h"
 #include "music/music.h"
 #include "music/xmp_sdl_player.h"
 #include "reader/document/names.h"
+#include "reader/presentation.h"
 #include "reader/program.h"
 
 namespace {
 
 constexpr char kUsage[] =
     "Usage: talvik [--help | --version]\n"
-    "Shows the FAQ full-screen in this terminal, with its tune.\n"
+    "Shows the FAQ full-screen, in the terminal or in a window, with its tune.\n"
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
@@ -53,6 +59,23 @@ void say_where_the_tune_was_looked_for(const std::vector<std::string>& paths) {
   std::fprintf(stderr, "talvik: no music: found no tune at %s\n", list.c_str());
 }
 
+// The window when it is asked for and can be opened; otherwise the terminal, which says why it
+// cannot be taken. Only a window asked for by name reports why it could not open.
+std::unique_ptr<console::Platform> open_platform() {
+  const char* requested = std::getenv(reader::kPresentationVariable);
+  const reader::Presentation presentation =
+      reader::choose_presentation(::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO),
+                                  console::window::display_named(), requested ? requested : "");
+  if (presentation == reader::Presentation::kWindow) {
+    try {
+      return std::make_unique<console::window::WindowPlatform>();
+    } catch (const console::window::StartupError&) {
+      if (requested && std::string_view(requested) == "window") throw;
+    }
+  }
+  return std::make_unique<console::terminal::TerminalPlatform>();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,8 +97,8 @@ int main(int argc, char** argv) {
   // Said once the terminal is given back, so that it is not lost under the screen.
   std::vector<std::string> missing_tune;
   try {
-    console::terminal::TerminalPlatform platform;
-    console::Console console(platform);
+    const std::unique_ptr<console::Platform> platform = open_platform();
+    console::Console console(*platform);
     // Declared after the platform, so it is destroyed first: the tune stops on every way out
     // while stderr still goes to the terminal's log.
     music::XmpSdlPlayer player(music::installed_module_folders());
@@ -88,6 +111,9 @@ int main(int argc, char** argv) {
     program.run();
     console.present();
   } catch (const console::terminal::StartupError& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  } catch (const console::window::StartupError& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   } catch (const console::ProgramExit& exit) {

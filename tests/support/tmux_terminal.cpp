@@ -95,6 +95,14 @@ void TmuxTerminal::send_literal(const std::string& text) {
   tmux("send-keys -t e2e -l " + quote(text));
 }
 
+void TmuxTerminal::paste(const std::string& bytes) {
+  const std::string file = "/tmp/" + socket_ + ".paste";
+  std::ofstream(file, std::ios::binary) << bytes;
+  tmux("load-buffer -b paste " + quote(file));
+  tmux("paste-buffer -d -r -b paste -t e2e");
+  std::remove(file.c_str());
+}
+
 void TmuxTerminal::resize(int columns, int rows) {
   tmux("resize-window -t e2e -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }

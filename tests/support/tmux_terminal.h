@@ -35,6 +35,8 @@ class TmuxTerminal {
   // Key names as tmux knows them ("Enter", "Escape", "Up", "C-c", "3").
   void send_keys(const std::vector<std::string>& keys);
   void send_literal(const std::string& text);
+  // Pastes raw bytes into the pane at once, as a terminal passes a paste on (line feeds kept).
+  void paste(const std::string& bytes);
   void resize(int columns, int rows);
 
   // The screen as cells: CP437 character (from the glyph) and PC attribute (from the colours).

@@ -20,10 +20,6 @@ constexpr std::array<std::uint32_t, 16> kPalette = {
     rgb(255, 85, 85), rgb(255, 85, 255), rgb(255, 255, 85), rgb(255, 255, 255),
 };
 
-constexpr int foreground_of(std::uint8_t attribute) { return attribute & 0x0F; }
-constexpr int background_of(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
-constexpr bool blinks(std::uint8_t attribute) { return (attribute & 0x80) != 0; }
-
 // The line-drawing range of the VGA: these codes carry their eighth column into the ninth so
 // that horizontal lines and blocks run on into the next cell.
 constexpr bool extends_ninth_column(std::uint8_t code) { return code >= 0xC0 && code <= 0xDF; }
@@ -32,8 +28,8 @@ constexpr bool extends_ninth_column(std::uint8_t code) { return code >= 0xC0 && 
 constexpr int kScanLineScale = kCellHeight / 8;
 
 void draw_cell(const Cell& cell, bool glyph_shown, std::uint32_t* top_left) {
-  const std::uint32_t fg = kPalette[foreground_of(cell.attribute)];
-  const std::uint32_t bg = kPalette[background_of(cell.attribute)];
+  const std::uint32_t fg = kPalette[foreground(cell.attribute)];
+  const std::uint32_t bg = kPalette[background(cell.attribute)];
   const auto& rows = kCp437Font[cell.character];
   const bool ninth = extends_ninth_column(cell.character);
   std::uint32_t* line = top_left;
@@ -56,7 +52,7 @@ void draw_cursor(const Frame& frame, std::span<std::uint32_t> pixels) {
   const int top = shape.start_line * kScanLineScale;
   const int bottom = (std::min<int>(shape.end_line, last_line) + 1) * kScanLineScale;
   const Cell& cell = frame.screen.at(frame.cursor_column, frame.cursor_row);
-  const std::uint32_t fg = kPalette[foreground_of(cell.attribute)];
+  const std::uint32_t fg = kPalette[foreground(cell.attribute)];
   std::uint32_t* origin = pixels.data() + (frame.cursor_row - 1) * kCellHeight * kScreenWidth +
                           (frame.cursor_column - 1) * kCellWidth;
   for (int y = top; y < bottom; ++y) std::fill_n(origin + y * kScreenWidth, kCellWidth, fg);

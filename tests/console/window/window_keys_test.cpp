@@ -1,0 +1,85 @@
+// The window's key presses and typed text as keyboard-buffer entries, the terminal's codes.
+#include "console/window/window_keys.h"
+
+#include <gtest/gtest.h>
+
+#include "console/keys.h"
+
+namespace {
+
+using console::KeyStroke;
+using console::window::KeyAction;
+using console::window::key_press;
+
+TEST(WindowKeys, PressesGiveTheTerminalsCodes) {
+  namespace keys = console::keys;
+  struct Case {
+    SDL_Keycode key;
+    Uint16 modifiers;
+    KeyAction action;
+    KeyStroke stroke;
+  };
+  const Case cases[] = {
+      {SDLK_UP, 0, KeyAction::kKeystroke, keys::extended(keys::kUp)},
+      {SDLK_PAGEDOWN, 0, KeyAction::kKeystroke, keys::extended(keys::kPgDn)},
+      {SDLK_INSERT, 0, KeyAction::kKeystroke, keys::extended(keys::kIns)},
+      {SDLK_DELETE, 0, KeyAction::kKeystroke, keys::extended(keys::kDel)},
+      {SDLK_F1, 0, KeyAction::kKeystroke, keys::extended(keys::kF1)},
+      {SDLK_F10, 0, KeyAction::kKeystroke, keys::extended(keys::kF10)},
+      {SDLK_F11, 0, KeyAction::kText, {}},  // the PC's keyboard service has no F11 or F12
+      {SDLK_KP_8, 0, KeyAction::kKeystroke, keys::extended(keys::kUp)},  // Num Lock off
+      {SDLK_KP_8, KMOD_NUM, KeyAction::kText, {}},                       // on: the digit
+      {SDLK_RETURN, 0, KeyAction::kKeystroke, keys::kEnterKey},
+      {SDLK_KP_ENTER, 0, KeyAction::kKeystroke, keys::kEnterKey},
+      {SDLK_ESCAPE, 0, KeyAction::kKeystroke, keys::kEscKey},
+      {SDLK_BACKSPACE, 0, KeyAction::kKeystroke, keys::kBackspaceKey},
+      {SDLK_TAB, 0, KeyAction::kKeystroke, keys::kTabKey},
+      {SDLK_c, KMOD_LCTRL, KeyAction::kBreak, keys::kBreakEntry},
+      {SDLK_PAUSE, KMOD_RCTRL, KeyAction::kBreak, keys::kBreakEntry},
+      {SDLK_s, KMOD_LCTRL, KeyAction::kKeystroke, KeyStroke{keys::kCtrlS, 0}},
+      {SDLK_q, KMOD_RCTRL, KeyAction::kKeystroke, KeyStroke{keys::kCtrlQ, 0}},
+      {SDLK_RETURN, KMOD_LALT, KeyAction::kToggleFullscreen, {}},
+      {SDLK_a, 0, KeyAction::kText, {}},
+      {SDLK_q, KMOD_RALT, KeyAction::kText, {}},  // AltGr types a character of the layout
+  };
+  for (const Case& c : cases) {
+    const auto press = key_press(c.key, c.modifiers);
+    EXPECT_EQ(press.action, c.action) << c.key << " " << c.modifiers;
+    if (c.action == KeyAction::kKeystroke || c.action == KeyAction::kBreak) {
+      EXPECT_EQ(press.stroke.char_code, c.stroke.char_code) << c.key;
+      EXPECT_EQ(press.stroke.scan_code, c.stroke.scan_code) << c.key;
+    }
+    EXPECT_FALSE(press.swallow_text) << c.key;
+  }
+  // A left-Alt chord has no PC key, and its letter must not arrive as text either.
+  const auto chord = key_press(SDLK_x, KMOD_LALT);
+  EXPECT_EQ(chord.action, KeyAction::kNone);
+  EXPECT_TRUE(chord.swallow_text);
+}
+
+TEST(WindowKeys, TextBecomesCodePage437Characters) {
+  struct Case {
+    const char* utf8;
+    std::vector<std::uint8_t> codes;
+  };
+  const Case cases[] = {
+      {"a", {'a'}},
+      {"é", {0x82}},
+      {"ß½", {0xE1, 0xAB}},
+      {"€x", {'x'}},                 // no such glyph: dropped
+      {"\xC3(\xE2\x82", {'('}},      // malformed sequences cost only themselves
+      {"\xF0\x9F\x98\x80!", {'!'}},  // outside the code page
+  };
+  for (const Case& c : cases) {
+    std::vector<KeyStroke> out;
+    console::window::text_keystrokes(c.utf8, out);
+    std::vector<std::uint8_t> codes;
+    for (const KeyStroke& key : out) {
+      EXPECT_EQ(key.scan_code, 0) << c.utf8;
+      codes.push_back(key.char_code);
+    }
+    EXPECT_EQ(codes, c.codes) << c.utf8;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// Keys as a person types them in a real terminal (tmux): typed ahead, Esc alone or as a chord,
+// Ctrl-S, keys during the art page's rise, and a paste of garbage. One row per key script.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+#include "support/screen_dump.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::TmuxTerminal;
+using testing_support::cells_text;
+
+enum class Start { kMainMenu, kSectionMenu3, kEntryPrompt32, kArtRise };
+
+// Keys sent with one tmux command (or bytes pasted at once), then a pause before the next step.
+struct Step {
+  std::vector<std::string> keys;
+  std::chrono::milliseconds pause_after = 0ms;
+  std::string paste = {};
+};
+
+struct Row {
+  const char* name;  // a test name
+  Start start;
+  std::vector<Step> script;
+  std::function<void(TmuxTerminal&, std::chrono::steady_clock::time_point script_end)> expect;
+  bool clock_runs = false;  // the clock runs from a fixed start instead of standing still
+};
+
+bool prompt_shown(const console::TextScreen& screen) {
+  return cells_text(screen, 24, 35, 43).find("Enter") != std::string::npos;
+}
+
+void go_to(TmuxTerminal& terminal, Start start) {
+  ASSERT_TRUE(terminal.wait_for_text("Updated:", 15s)) << terminal.capture_text();
+  terminal.send_keys({"Enter"});
+  ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s)) << terminal.capture_text();
+  switch (start) {
+    case Start::kMainMenu: return;
+    case Start::kSectionMenu3:
+      terminal.send_keys({"3"});
+      ASSERT_TRUE(terminal.wait_for_text("Select Subsection", 5s));
+      return;
+    case Start::kEntryPrompt32:
+      terminal.send_keys({"3"});
+      ASSERT_TRUE(terminal.wait_for_text("Select Subsection", 5s));
+      terminal.send_keys({"2"});
+      ASSERT_TRUE(terminal.wait_for(prompt_shown, 5s));
+      ASSERT_TRUE(terminal.wait_for_text("3.2 Sega Master System", 5s));
+      return;
+    case Start::kArtRise:
+      terminal.send_keys({"8"});
+      ASSERT_TRUE(terminal.wait_for_text("Select Subsection", 5s));
+      terminal.send_keys({"2"});
+      ASSERT_TRUE(terminal.wait_for_text("8.2 Kewl Ascii Art", 5s));
+      std::this_thread::sleep_for(1s);  // well into the rise, long before its prompt
+      ASSERT_FALSE(prompt_shown(terminal.capture()));
+      return;
+  }
+}
+
+auto ends_with_status(int status) {
+  return [status](TmuxTerminal& terminal, std::chrono::steady_clock::time_point) {
+    const auto ending = terminal.wait_exit(10s);
+    ASSERT_TRUE(ending.has_value()) << terminal.capture_text();
+    EXPECT_EQ(ending->status, status) << "signal " << ending->signal;
+  };
+}
+
+auto shows(std::string golden, std::string needle) {
+  return [golden, needle](TmuxTerminal& terminal, std::chrono::steady_clock::time_point) {
+    e2e::expect_screen(terminal, golden, needle);
+  };
+}
+
+void section_menu_with_the_clock_running(TmuxTerminal& terminal,
+                                         std::chrono::steady_clock::time_point) {
+  ASSERT_TRUE(terminal.wait_for_text("Select Subsection", 5s)) << terminal.capture_text();
+  const std::string first = cells_text(terminal.capture(), 2, 70, 78);
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_NE(cells_text(terminal.capture(), 2, 70, 78), first) << "the clock stood still";
+}
+
+void prompt_ends_within_half_a_second(TmuxTerminal& terminal,
+                                      std::chrono::steady_clock::time_point script_end) {
+  ASSERT_TRUE(terminal.wait_for([](const console::TextScreen& s) { return !prompt_shown(s); }, 5s))
+      << terminal.capture_text();
+  const auto took = std::chrono::steady_clock::now() - script_end;
+  std::cout << "prompt ended "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+            << " ms after the paste and Enter were sent\n";
+  EXPECT_LT(took, 500ms);
+  e2e::expect_screen(terminal, "e2e_section_3_item_2", "Select Subsection");
+}
+
+const std::vector<Row>& rows() {
+  static const std::vector<Row> table = {
+      {"EnterEscETypedAheadAtAnEntryPrompt",
+       Start::kEntryPrompt32,
+       {{{"Enter"}, 40ms}, {{"Escape"}, 40ms}, {{"E"}}},
+       ends_with_status(0)},
+      {"EscAloneAtTheMainMenu", Start::kMainMenu, {{{"Escape"}}}, ends_with_status(0)},
+      {"EscThenAKeyLaterIsEsc",
+       Start::kSectionMenu3,
+       {{{"Escape"}, 40ms}, {{"x"}}},
+       shows("e2e_main_item_3", "Main Menu")},
+      {"AltXIsDroppedWhole",
+       Start::kMainMenu,
+       {{{"M-x"}, 100ms}, {{"3"}}},
+       shows("menu_section_3", "Select Subsection")},
+      {"CtrlSThen3OpensSection3",
+       Start::kMainMenu,
+       {{{"C-s"}, 100ms}, {{"3"}}},
+       section_menu_with_the_clock_running,
+       true},
+      {"EnterThen20KeysDuringTheArtRiseEndsItsPrompt",
+       Start::kArtRise,
+       {{{"Enter"}}, {std::vector<std::string>(20, "x")}},
+       [](TmuxTerminal& terminal, std::chrono::steady_clock::time_point) {
+         // The rise goes on for some seconds; then the Enter waiting first ends the prompt.
+         ASSERT_TRUE(terminal.wait_for_text("Select Subsection", 30s)) << terminal.capture_text();
+         e2e::expect_screen(terminal, "e2e_section_8_item_2", "Select Subsection");
+       }},
+      {"PasteOf32000InvalidBytesThenEnterAtAPagePrompt",
+       Start::kEntryPrompt32,
+       {{{}, 0ms, std::string(32'000, '\xff')}, {{"Enter"}}},
+       prompt_ends_within_half_a_second},
+  };
+  return table;
+}
+
+class KeyScript : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(KeyScript, EndsAsExpected) {
+  const Row& row = rows()[GetParam()];
+  TmuxTerminal terminal(
+      e2e::reader_options(row.clock_runs ? "@1997-03-20 21:05:07" : "1997-03-20 21:05:07"));
+  go_to(terminal, row.start);
+  if (HasFatalFailure()) return;
+  const auto script_start = std::chrono::steady_clock::now();
+  for (const Step& step : row.script) {
+    if (!step.paste.empty()) terminal.paste(step.paste);
+    if (!step.keys.empty()) terminal.send_keys(step.keys);
+    std::this_thread::sleep_for(step.pause_after);
+  }
+  row.expect(terminal, script_start);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyScript, ::testing::Range<std::size_t>(0, 7),
+                         [](const ::testing::TestParamInfo<std::size_t>& param_info) {
+                           return std::string(rows()[param_info.param].name);
+                         });
+
+}  // namespace

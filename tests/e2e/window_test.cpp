@@ -1,0 +1,108 @@
+// The reader in a window of its own on an X server of the test's own, screens read back as cells
+// and compared with the goldens of the terminal's end-to-end tests.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+#include "e2e/window_session.h"
+#include "support/pty_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::WindowSession;
+
+// The window comes to show the golden screen <name> within a few seconds.
+void expect_screen(WindowSession& session, const std::string& name, bool mask_prompt) {
+  const std::string difference = session.wait_screen(name, mask_prompt);
+  EXPECT_TRUE(difference.empty()) << difference;
+}
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!server_.failure().empty()) GTEST_SKIP() << server_.failure();
+  }
+  // A frozen clock, as for the terminal's goldens, and no sound device.
+  static std::vector<std::string> env() { return e2e::reader_options().env; }
+
+  e2e::XvfbServer server_;
+};
+
+// Title, Enter, 3, 2, Enter, Esc, E: the same run and the same goldens as in the terminal.
+TEST_F(Window, TypicalRun) {
+  WindowSession session(server_.display(), env());
+  ASSERT_TRUE(session.wait_window(15s)) << session.output();
+  expect_screen(session, "e2e_title", true);
+  session.keys({"Return"});
+  expect_screen(session, "menu_main", false);
+  session.keys({"3"});
+  expect_screen(session, "menu_section_3", false);
+  session.keys({"2"});
+  expect_screen(session, "e2e_entry_3_2", true);
+  session.keys({"Return"});
+  expect_screen(session, "e2e_section_3_item_2", false);
+  session.keys({"Escape"});
+  expect_screen(session, "e2e_main_item_3", false);
+  session.keys({"E"});
+  const auto ending = session.wait_exit(10s);
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->status, 0) << session.output();
+}
+
+// Ctrl-C is the break, as in the terminal; closing the window ends the run at once, cleanly.
+TEST_F(Window, CtrlCEndsWith255AndClosingTheWindowWith0) {
+  for (bool close : {false, true}) {
+    WindowSession session(server_.display(), env());
+    ASSERT_TRUE(session.wait_window(15s)) << session.output();
+    session.keys({"Return"});
+    ASSERT_TRUE(session.wait_screen("menu_main", false).empty());
+    if (close) {
+      session.close_window();
+    } else {
+      session.keys({"ctrl+c"});
+    }
+    const auto ending = session.wait_exit(3s);
+    ASSERT_TRUE(ending.has_value()) << (close ? "close" : "Ctrl-C");
+    EXPECT_EQ(ending->status, close ? 0 : 255) << session.output();
+  }
+}
+
+// Without a terminal the window opens when a display is named; the variable asks for either.
+TEST_F(Window, ThePresentationFollowsTheTerminalTheDisplayAndTheVariable) {
+  struct Case {
+    const char* display;  // "x": the test's server
+    const char* variable;
+    const char* message;  // what the refusal says
+  };
+  const Case cases[] = {
+      {"", nullptr, "standard input and output must be a terminal"},
+      {":9999", nullptr, "standard input and output must be a terminal"},
+      {"x", "terminal", "standard input and output must be a terminal"},
+      {"", "window", "no display to open a window on"},
+      {":9999", "window", "cannot open a window"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> entries = env();
+    if (c.variable) entries.push_back(std::string("TALVIK_PRESENTATION=") + c.variable);
+    const std::string display = std::string(c.display) == "x" ? server_.display() : c.display;
+    WindowSession session(display, entries);
+    const auto ending = session.wait_exit(10s);
+    ASSERT_TRUE(ending.has_value()) << c.display << " " << (c.variable ? c.variable : "-");
+    EXPECT_EQ(ending->status, 1);
+    EXPECT_NE(session.output().find(c.message), std::string::npos) << session.output();
+  }
+  // From a terminal, the variable asks for the window.
+  std::vector<std::string> entries = env();
+  entries.push_back("TALVIK_PRESENTATION=window");
+  entries.push_back("DISPLAY=" + server_.display());
+  testing_support::PtySession terminal(TALVIK_BINARY, entries, e2e::program_folder());
+  e2e::WindowDriver look(server_.display());
+  ASSERT_TRUE(look.wait_window(15s)) << terminal.output();
+  look.close_window();
+  EXPECT_EQ(terminal.wait_exit(5s), 0);
+}
+
+}  // namespace
