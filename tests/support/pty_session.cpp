@@ -30,6 +30,9 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
   modes.c_cc[VQUIT] = 28;
   modes.c_cc[VERASE] = 127;
   modes.c_cc[VEOF] = 4;
+  modes.c_cc[VSUSP] = 26;
+  modes.c_cc[VSTART] = 17;
+  modes.c_cc[VSTOP] = 19;
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   cfsetispeed(&modes, B38400);

@@ -82,6 +82,8 @@ CursesSession::CursesSession() {
   alternate_screen_ = has_string("smcup");
   if (has_colors()) {
     start_color();
+    // Pair 0, for the surround of a larger terminal and the notice, is the terminal's own.
+    use_default_colors();
     colors_ = COLORS >= 16 && COLOR_PAIRS > 128 ? 16 : 8;
     for (int bg = 0; bg < 8; ++bg) {
       for (int fg = 0; fg < colors_; ++fg) {
