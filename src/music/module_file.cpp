@@ -32,7 +32,7 @@ std::vector<std::string> installed_module_folders() {
     return {};
   }
   target.resize(static_cast<std::size_t>(length));
-  return {data_folder_of(target)};
+  return {std::filesystem::path(target).parent_path().string(), data_folder_of(target)};
 }
 
 std::vector<std::string> module_paths(std::string_view name,

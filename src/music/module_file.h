@@ -1,4 +1,5 @@
-// Where the player finds the module file it is asked for: the current folder, then its own.
+// Where the player finds the module file it is asked for: the current folder, the program's
+// own folder, then its installation's data folder.
 #pragma once
 
 #include <string>
@@ -12,9 +13,9 @@ namespace music {
 // program's own folder, so an installation moved elsewhere as a whole still finds it.
 std::string data_folder_of(std::string_view executable);
 
-// The data folder of the running program, found from /proc/self/exe, as the one folder to look
-// in after the current one; none when the kernel does not say where the program is. Nothing
-// from the environment has a say in it.
+// The folders to look in after the current one: the running program's own folder, then its
+// data folder (data_folder_of), both found from /proc/self/exe; none when the kernel does not
+// say where the program is. Nothing from the environment has a say in it.
 std::vector<std::string> installed_module_folders();
 
 // The paths tried for `name`, in order: the name as given (a relative one is taken from the

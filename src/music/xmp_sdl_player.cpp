@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <utility>
 #include <vector>
@@ -28,13 +29,14 @@ void log_to_stderr(void*, int, SDL_LogPriority, const char* message) {
   std::fprintf(stderr, "talvik: audio: %s\n", message);
 }
 
-enum class ReadOutcome { kRead, kUnusable, kTooLarge };
+enum class ReadOutcome { kRead, kMissing, kUnusable, kTooLarge };
 
 // The whole file, or why not. Opened without blocking, so that a FIFO cannot hang the start.
 ReadOutcome read_whole_file(const std::string& name, const std::vector<std::string>& folders,
                             std::vector<std::uint8_t>& bytes) {
   const int fd = open_module_file(name, folders);
-  if (fd < 0) return ReadOutcome::kUnusable;
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::kMissing
+                                                         : ReadOutcome::kUnusable;
   ReadOutcome outcome = ReadOutcome::kUnusable;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
@@ -137,6 +139,15 @@ void XmpSdlPlayer::play_module(std::uint16_t& result, std::uint8_t device,
     const std::string name(file_name.substr(0, std::min(file_name.size(), kMaxFileName)));
     switch (read_whole_file(name, module_folders_, image)) {
       case ReadOutcome::kRead: break;
+      case ReadOutcome::kMissing:
+        missing_module_paths_ = module_paths(name, module_folders_);
+        // The first is the name as given, taken from the current folder.
+        if (std::error_code error; true) {
+          const auto absolute = std::filesystem::absolute(name, error);
+          if (!error) missing_module_paths_.front() = absolute.lexically_normal().string();
+        }
+        result = kFileUnusable;
+        return;
       case ReadOutcome::kUnusable: result = kFileUnusable; return;
       case ReadOutcome::kTooLarge: result = kNoMemory; return;
     }

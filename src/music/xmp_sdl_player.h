@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "music/module_player.h"
@@ -51,6 +52,11 @@ class XmpSdlPlayer final : public ModulePlayer {
 
   // Holds the output still while the process is stopped (true), and lets it play on (false).
   void pause_output(bool paused);
+  // Every path the last play_module call that found no module file looked at, the current
+  // folder's made absolute; empty while every call found its file. Taking them leaves none.
+  std::vector<std::string> take_missing_module_paths() noexcept {
+    return std::move(missing_module_paths_);
+  }
 
   bool output_present(int position) const;
   // Where the playing module goes; -1 when none plays.
@@ -66,6 +72,7 @@ class XmpSdlPlayer final : public ModulePlayer {
   bool open_output(Playing& playing, int position, int sample_rate);
 
   std::vector<std::string> module_folders_;
+  std::vector<std::string> missing_module_paths_;
   bool audio_ready_ = false;
   std::array<bool, kOutputCount> present_{};
   std::array<std::string, kOutputCount> names_{};

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "console/host/signals.h"
@@ -15,18 +19,53 @@
 #include "music/module_file.h"
 #include "music/music.h"
 #include "music/xmp_sdl_player.h"
+#include "reader/document/names.h"
 #include "reader/presentation.h"
 #include "reader/program.h"
 
 namespace {
 
+constexpr char kUsage[] =
+    "Usage: talvik [--help | --version]\n"
+    "Shows the FAQ full-screen, in the terminal or in a window, with its tune.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Any other argument is ignored. Arrows, Home, End and the highlighted letters choose, Enter\n"
+    "opens, Esc goes back, Ctrl-C ends. The tune, TALVIK.DAT, is looked for in the current\n"
+    "folder, then beside the program, then in the installation's share/talvik folder.\n"
+    "See talvik(6).\n";
+
+// Runs its action when it goes out of scope, on every way out.
+template <typename Action>
+class AtScopeEnd {
+ public:
+  explicit AtScopeEnd(Action action) : action_(std::move(action)) {}
+  ~AtScopeEnd() { action_(); }
+  AtScopeEnd(const AtScopeEnd&) = delete;
+  AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+ private:
+  Action action_;
+};
+
+void say_where_the_tune_was_looked_for(const std::vector<std::string>& paths) {
+  std::string list;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (i > 0) list += i + 1 == paths.size() ? " or " : ", ";
+    list += paths[i];
+  }
+  std::fprintf(stderr, "talvik: no music: found no tune at %s\n", list.c_str());
+}
+
 // The window when it is asked for and can be opened; otherwise the terminal, which says why it
 // cannot be taken. Only a window asked for by name reports why it could not open.
 std::unique_ptr<console::Platform> open_platform() {
   const char* requested = std::getenv(reader::kPresentationVariable);
-  const reader::Presentation presentation = reader::choose_presentation(
-      ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO), console::window::display_named(),
-      requested ? requested : "");
+  const reader::Presentation presentation =
+      reader::choose_presentation(::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO),
+                                  console::window::display_named(), requested ? requested : "");
   if (presentation == reader::Presentation::kWindow) {
     try {
       return std::make_unique<console::window::WindowPlatform>();
@@ -39,17 +78,31 @@ std::unique_ptr<console::Platform> open_platform() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   console::host::make_standard_descriptors_valid();
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (argument == "--version") {
+      std::printf("talvik %s\n", std::string(reader::kVersion).c_str());
+      return 0;
+    }
+  }
   console::host::install_signal_handlers();
   int signal_to_raise = 0;
   int status = 0;
+  // Said once the terminal is given back, so that it is not lost under the screen.
+  std::vector<std::string> missing_tune;
   try {
     const std::unique_ptr<console::Platform> platform = open_platform();
     console::Console console(*platform);
     // Declared after the platform, so it is destroyed first: the tune stops on every way out
     // while stderr still goes to the terminal's log.
     music::XmpSdlPlayer player(music::installed_module_folders());
+    const AtScopeEnd note_missing_tune([&] { missing_tune = player.take_missing_module_paths(); });
     const console::host::ScopedSuspendHook pause_music(
         [&player](bool suspending) { player.pause_output(suspending); });
     music::NoMultiplexInterrupt multiplex;
@@ -70,6 +123,7 @@ int main() {
     std::fprintf(stderr, "talvik: %s\n", error.what());
     return 70;
   }
+  if (!missing_tune.empty()) say_where_the_tune_was_looked_for(missing_tune);
   if (signal_to_raise != 0) {
     // Everything is given back; now end the way the signal asked, so the parent sees it.
     std::signal(signal_to_raise, SIG_DFL);

@@ -1,4 +1,5 @@
 // The program installed with cmake --install into a fresh prefix, then moved and run from there.
+#include <elf.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -136,6 +137,53 @@ TEST_F(InstalledProgram, ATuneInTheCurrentFolderComesFirstEvenWhenItCannotPlay) 
   // The player gives up before it opens any output, so the disk driver makes no file.
   EXPECT_FALSE(fs::exists(output_file()));
   end_with_ctrl_c(session);
+}
+
+TEST_F(InstalledProgram, ATuneBesideTheProgramComesBeforeTheInstalledOne) {
+  const fs::path bin = moved() / TALVIK_INSTALL_BINDIR;
+  std::ofstream(bin / "TALVIK.DAT") << "not a module";
+  PtySession session((bin / "talvik").string(), environment(), (root_ / "folder").string());
+  ASSERT_NO_FATAL_FAILURE(start(session));
+  EXPECT_FALSE(fs::exists(output_file()));
+  end_with_ctrl_c(session);
+}
+
+TEST_F(InstalledProgram, WithNoTuneAnywhereItSaysWhereItLookedOnceTheTerminalIsBack) {
+  const fs::path prefix = moved();
+  fs::remove(prefix / TALVIK_INSTALL_DATADIR / "talvik/TALVIK.DAT");
+  const fs::path bin = prefix / TALVIK_INSTALL_BINDIR;
+  PtySession session((bin / "talvik").string(), environment(), (root_ / "folder").string());
+  ASSERT_NO_FATAL_FAILURE(start(session));
+  end_with_ctrl_c(session);
+  const std::string said = "talvik: no music: found no tune at " +
+                           (root_ / "folder/TALVIK.DAT").string() + ", " +
+                           (bin / "TALVIK.DAT").string() + " or " +
+                           (prefix / TALVIK_INSTALL_DATADIR / "talvik/TALVIK.DAT").string();
+  const std::string& out = session.output();
+  const auto message = out.find(said);
+  ASSERT_NE(message, std::string::npos) << out;
+  EXPECT_GT(message, out.rfind("\x1b[?1049l")) << "said while the program held the screen";
+}
+
+// The installed program has no symbol table and no debug information left.
+TEST_F(InstalledProgram, TheProgramIsStripped) {
+  const std::string image = read_all(root_ / "prefix" / TALVIK_INSTALL_BINDIR / "talvik");
+  ASSERT_GT(image.size(), sizeof(Elf64_Ehdr));
+  Elf64_Ehdr header;
+  std::memcpy(&header, image.data(), sizeof header);
+  ASSERT_EQ(std::memcmp(header.e_ident, ELFMAG, SELFMAG), 0);
+  ASSERT_EQ(header.e_ident[EI_CLASS], ELFCLASS64);
+  ASSERT_LE(header.e_shoff + std::uint64_t{header.e_shnum} * sizeof(Elf64_Shdr), image.size());
+  std::vector<Elf64_Shdr> sections(header.e_shnum);
+  std::memcpy(sections.data(), image.data() + header.e_shoff, sections.size() * sizeof(Elf64_Shdr));
+  ASSERT_LT(header.e_shstrndx, sections.size());
+  const Elf64_Shdr& names = sections[header.e_shstrndx];
+  for (const Elf64_Shdr& section : sections) {
+    ASSERT_LT(names.sh_offset + section.sh_name, image.size());
+    const std::string name = image.c_str() + names.sh_offset + section.sh_name;
+    EXPECT_NE(section.sh_type, SHT_SYMTAB) << name;
+    EXPECT_NE(name.rfind(".debug", 0), 0u) << name;
+  }
 }
 
 }  // namespace

@@ -64,8 +64,9 @@ TmuxTerminal::TmuxTerminal(const Options& options) {
   // then stays, so the pane keeps the modes the program left (a dead pane resets them).
   status_file_ = "/tmp/" + socket_ + ".status";
   std::remove(status_file_.c_str());
-  const std::string inner =
-      quote(options.program) + "; echo $? > " + quote(status_file_) + "; exec sleep 600";
+  std::string inner = quote(options.program);
+  for (const std::string& argument : options.arguments) inner += " " + quote(argument);
+  inner += "; echo $? > " + quote(status_file_) + "; exec sleep 600";
   std::string command = "cd " + quote(options.folder) + " && exec env LANG=" + options.locale +
                         " LC_ALL=" + options.locale;
   for (const std::string& entry : options.env) command += " " + quote(entry);

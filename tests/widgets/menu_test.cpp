@@ -42,8 +42,10 @@ struct Key {
   bool extended = false;
 };
 Key ext(std::uint8_t scan) { return {scan, true}; }
-using console::keys::kDown, console::keys::kEnd, console::keys::kHome, console::keys::kLeft,
-    console::keys::kPgDn, console::keys::kPgUp, console::keys::kRight, console::keys::kUp;
+using console::keys::kDigit2, console::keys::kDigit4, console::keys::kDigit6,
+    console::keys::kDigit8, console::keys::kDown, console::keys::kEnd, console::keys::kEnter,
+    console::keys::kEsc, console::keys::kHome, console::keys::kLeft, console::keys::kPgDn,
+    console::keys::kPgUp, console::keys::kRight, console::keys::kUp;
 
 class MenuTest : public ::testing::Test {
  protected:
@@ -92,30 +94,30 @@ TEST_F(MenuTest, KeySequencesMoveTheHighlightAndLeave) {
   const int after_text = kColumn + 12;  // an item drawn last
   const int after_hotkey_2 = kColumn + 2;
   const Case cases[] = {
-      {"Enter on the remembered item", 3, {{13}}, 3, 3, 3, opened},
-      {"Up from 1 wraps to the last", 1, {ext(kUp), {13}}, 10, 10, 10, after_hotkey_2},
-      {"Down from the last wraps to 1", 10, {ext(kDown), {13}}, 1, 1, 1, after_hotkey_2},
-      {"Down from 8 steps over the separator", 8, {ext(kDown), {13}}, 10, 10, 10, after_hotkey_2},
-      {"Up from 10 steps over the separator", 10, {ext(kUp), {13}}, 8, 8, 8, after_text},
+      {"Enter on the remembered item", 3, {{kEnter}}, 3, 3, 3, opened},
+      {"Up from 1 wraps to the last", 1, {ext(kUp), {kEnter}}, 10, 10, 10, after_hotkey_2},
+      {"Down from the last wraps to 1", 10, {ext(kDown), {kEnter}}, 1, 1, 1, after_hotkey_2},
+      {"Down from 8 steps over the separator", 8, {ext(kDown), {kEnter}}, 10, 10, 10, after_hotkey_2},
+      {"Up from 10 steps over the separator", 10, {ext(kUp), {kEnter}}, 8, 8, 8, after_text},
       {"Left and Right move like Up and Down",
        4,
-       {ext(kLeft), ext(kLeft), ext(kRight), {13}},
+       {ext(kLeft), ext(kLeft), ext(kRight), {kEnter}},
        3,
        3,
        3,
        after_hotkey_2},
-      {"extended 54 and 56 go up", 5, {ext(54), ext(56), {13}}, 3, 3, 3, after_hotkey_2},
-      {"extended 50 and 52 go down", 1, {ext(50), ext(52), {13}}, 3, 3, 3, after_hotkey_2},
-      {"Home", 5, {ext(kHome), {13}}, 1, 1, 1, after_hotkey_2},
-      {"PgUp", 5, {ext(kPgUp), {13}}, 1, 1, 1, after_hotkey_2},
-      {"End", 5, {ext(kEnd), {13}}, 10, 10, 10, after_hotkey_2},
-      {"PgDn", 5, {ext(kPgDn), {13}}, 10, 10, 10, after_hotkey_2},
-      {"Home on item 1 redraws nothing", 1, {ext(kHome), {13}}, 1, 1, 1, opened},
-      {"End on the last item redraws nothing", 10, {ext(kEnd), {13}}, 10, 10, 10, opened},
-      {"unknown extended codes are ignored", 2, {ext(59), ext(13), ext(27), {13}}, 2, 2, 2, opened},
+      {"extended 54 and 56 go up", 5, {ext(kDigit6), ext(kDigit8), {kEnter}}, 3, 3, 3, after_hotkey_2},
+      {"extended 50 and 52 go down", 1, {ext(kDigit2), ext(kDigit4), {kEnter}}, 3, 3, 3, after_hotkey_2},
+      {"Home", 5, {ext(kHome), {kEnter}}, 1, 1, 1, after_hotkey_2},
+      {"PgUp", 5, {ext(kPgUp), {kEnter}}, 1, 1, 1, after_hotkey_2},
+      {"End", 5, {ext(kEnd), {kEnter}}, 10, 10, 10, after_hotkey_2},
+      {"PgDn", 5, {ext(kPgDn), {kEnter}}, 10, 10, 10, after_hotkey_2},
+      {"Home on item 1 redraws nothing", 1, {ext(kHome), {kEnter}}, 1, 1, 1, opened},
+      {"End on the last item redraws nothing", 10, {ext(kEnd), {kEnter}}, 10, 10, 10, opened},
+      {"unknown extended codes are ignored", 2, {ext(console::keys::kF1), ext(13), ext(27), {kEnter}}, 2, 2, 2, opened},
       {"Esc returns 0 and remembers 1; the highlight stays",
        2,
-       {ext(kDown), {27}},
+       {ext(kDown), {kEsc}},
        0,
        1,
        3,
@@ -129,7 +131,7 @@ TEST_F(MenuTest, KeySequencesMoveTheHighlightAndLeave) {
       {"e and Exit", 1, {{'e'}}, 10, 10, 10, after_hotkey_2},
       {"space, unmarked letters and plain 4 and 6 are ignored",
        4,
-       {{' '}, {'A'}, {'x'}, {'&'}, {'N'}, {'4'}, {'6'}, {13}},
+       {{' '}, {'A'}, {'x'}, {'&'}, {'N'}, {'4'}, {'6'}, {kEnter}},
        4,
        4,
        4,
@@ -160,7 +162,7 @@ TEST_F(MenuTest, KeySequencesMoveTheHighlightAndLeave) {
 
 TEST_F(MenuTest, DrawsShownTextsWithHotkeysInTheirColour) {
   std::uint8_t choice = 2;
-  run(kItems, 10, choice, {{27}});
+  run(kItems, 10, choice, {{kEsc}});
   const std::vector<std::string> shown = {
       " Open       ", " Save       ", " 2 Two      ", " No hotkey  ", " Second S   ",
       " A & B      ", " &x & y     ", " Eight     8", " ────────── ", " Exit       ",
@@ -237,9 +239,9 @@ TEST_F(MenuTest, BusyPollKeepsTheClockRunning) {
 TEST_F(MenuTest, SeparatorIsAnyItemHoldingTheLineCharacter) {
   MenuItems items = {"one", "tw\xC4o", "three"};
   std::uint8_t choice = 1;
-  EXPECT_EQ(run(items, 3, choice, {ext(kDown), {13}}), 3);
-  EXPECT_EQ(run(items, 3, choice, {ext(kUp), {13}}), 1);
-  EXPECT_EQ(run(items, 3, choice, {ext(kEnd), ext(kUp), {13}}), 1);
+  EXPECT_EQ(run(items, 3, choice, {ext(kDown), {kEnter}}), 3);
+  EXPECT_EQ(run(items, 3, choice, {ext(kUp), {kEnter}}), 1);
+  EXPECT_EQ(run(items, 3, choice, {ext(kEnd), ext(kUp), {kEnter}}), 1);
   EXPECT_EQ(highlighted_item(3), 1);
 }
 
