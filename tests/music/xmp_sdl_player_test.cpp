@@ -81,8 +81,20 @@ class DiskAudio : public testing::Test {
   static void play(XmpSdlPlayer& player, std::uint16_t& result, int device = 3) {
     player.play_module(result, static_cast<std::uint8_t>(device), kRate, 0, 4, "TALVIK.DAT");
   }
+  // The tune put in place and started at full volume on `player`, measured by `meter`.
+  void play_tune_measured(XmpSdlPlayer& player) {
+    put_tune();
+    player.measure_with(&meter);
+    player.detect_sound_devices();
+    player.set_channel_volumes(255, 255, 255, 255);
+    std::uint16_t result = 99;
+    play(player, result);
+    ASSERT_EQ(result, music::kPlaying);
+  }
 
   testing_support::TempFolder folder_{"talvik-music"};
+  // Outlives every player of a test, which measures into it until it stops.
+  music::PlaybackMeter meter;
   const fs::path dir_ = folder_.path();
   fs::path previous_dir_;
 };
@@ -112,7 +124,6 @@ TEST_F(DiskAudio, TheTunePlaysWhileTheReaderWaitsAndTheFadeEndsItInSilence) {
   testing_support::ScriptedPlatform platform;
   console::Console console(platform);
   pause_in_real_time(console);
-  music::PlaybackMeter meter;  // outlives the player, which measures into it until it stops
   XmpSdlPlayer player;
   player.measure_with(&meter);
   music::NoMultiplexInterrupt multiplex;
@@ -145,15 +156,8 @@ TEST_F(DiskAudio, TheTunePlaysWhileTheReaderWaitsAndTheFadeEndsItInSilence) {
 }
 
 TEST_F(DiskAudio, VolumeZeroIsSilenceAndStopEndsTheOutputAtOnce) {
-  put_tune();
-  music::PlaybackMeter meter;  // outlives the player, which measures into it until it stops
   XmpSdlPlayer player;
-  player.measure_with(&meter);
-  player.detect_sound_devices();
-  player.set_channel_volumes(255, 255, 255, 255);
-  std::uint16_t result = 99;
-  play(player, result);
-  ASSERT_EQ(result, music::kPlaying);
+  ASSERT_NO_FATAL_FAILURE(play_tune_measured(player));
   ASSERT_TRUE(eventually([&] { return meter.figures().frames >= 3000; }, 2s));
   player.set_channel_volumes(0, 0, 0, 0);
   // Two buffers for the change to take hold, then a run of them that must be silent.
@@ -171,7 +175,6 @@ TEST_F(DiskAudio, VolumeZeroIsSilenceAndStopEndsTheOutputAtOnce) {
 
 TEST_F(DiskAudio, LoadingGivesEveryChannelTheGeneralLevelSoTheFirstVolumeCallMustComeBefore) {
   put_tune();
-  music::PlaybackMeter meter;  // outlives the player, which measures into it until it stops
   XmpSdlPlayer player;
   player.measure_with(&meter);
   player.detect_sound_devices();
@@ -190,16 +193,9 @@ TEST_F(DiskAudio, LoadingGivesEveryChannelTheGeneralLevelSoTheFirstVolumeCallMus
 }
 
 TEST_F(DiskAudio, TheSongStartsAgainFromItsFirstPositionAfterItsLast) {
-  put_tune();
   ::setenv("SDL_DISKAUDIODELAY", "0", 1);  // render as fast as the machine can
-  music::PlaybackMeter meter;  // outlives the player, which measures into it until it stops
   XmpSdlPlayer player;
-  player.measure_with(&meter);
-  player.detect_sound_devices();
-  player.set_channel_volumes(255, 255, 255, 255);
-  std::uint16_t result = 99;
-  play(player, result);
-  ASSERT_EQ(result, music::kPlaying);
+  ASSERT_NO_FATAL_FAILURE(play_tune_measured(player));
   ASSERT_TRUE(eventually([&] { return meter.figures().song_loops >= 2; }, 60s));
   EXPECT_EQ(meter.figures().position_after_loop, 0);
   EXPECT_GT(meter.figures().frames, 60u * kRate);  // a minute or more before it loops

@@ -1,0 +1,133 @@
+// Figures for the keyboard path: how fast the input thread drains a paste of garbage, how long a
+// key takes from the terminal to the keyboard buffer, and how fast the decoder runs.
+// Prints one "name value unit" line per figure.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/host/key_queue.h"
+#include "console/terminal/input_reader.h"
+#include "console/terminal/key_decoder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using console::host::KeyQueue;
+using console::terminal::InputReader;
+using console::terminal::KeyDecoder;
+
+double us_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+struct Pipe {
+  Pipe() {
+    if (::pipe(fds) != 0) std::perror("pipe");
+  }
+  ~Pipe() {
+    ::close(fds[0]);
+    ::close(fds[1]);
+  }
+  void write_all(const std::string& bytes) const {
+    for (std::size_t at = 0; at < bytes.size();) {
+      const ssize_t n = ::write(fds[1], bytes.data() + at, bytes.size() - at);
+      if (n <= 0) return;
+      at += static_cast<std::size_t>(n);
+    }
+  }
+  int fds[2];
+};
+
+// From the first byte of a paste written to the terminal until the Enter after it is waiting.
+double paste_then_enter_us(const std::string& paste) {
+  std::vector<double> runs;
+  for (int run = 0; run < 20; ++run) {
+    Pipe pipe;
+    KeyQueue queue;
+    InputReader reader(pipe.fds[0], queue, KeyDecoder::Options{});
+    reader.start();
+    const auto start = Clock::now();
+    std::jthread writer([&] { pipe.write_all(paste + "\r"); });
+    // Keys that found room come first; the Enter is the first 13 in the buffer.
+    for (;;) {
+      const auto key = queue.wait_pop(std::chrono::seconds(5));
+      if (!key || key->char_code == 13) break;
+    }
+    runs.push_back(us_since(start));
+    reader.stop();
+  }
+  return median(runs);
+}
+
+// A paste of keys: the buffer takes 15, the rest (and the Enter after them) are refused at once.
+// From the first byte written until the last keystroke has been refused.
+double paste_refused_us(std::size_t letters) {
+  std::vector<double> runs;
+  for (int run = 0; run < 20; ++run) {
+    Pipe pipe;
+    KeyQueue queue;
+    InputReader reader(pipe.fds[0], queue, KeyDecoder::Options{});
+    reader.start();
+    const auto start = Clock::now();
+    std::jthread writer([&] { pipe.write_all(std::string(letters, 'x') + "\r"); });
+    const std::uint64_t refused = letters + 1 - KeyQueue::kCapacity;
+    while (reader.refused() < refused && us_since(start) < 5e6) std::this_thread::yield();
+    runs.push_back(us_since(start));
+    reader.stop();
+  }
+  return median(runs);
+}
+
+double key_latency_us() {
+  Pipe pipe;
+  KeyQueue queue;
+  InputReader reader(pipe.fds[0], queue, KeyDecoder::Options{});
+  reader.start();
+  std::vector<double> runs;
+  for (int run = 0; run < 200; ++run) {
+    const auto start = Clock::now();
+    pipe.write_all("x");
+    if (!queue.wait_pop(std::chrono::seconds(5))) break;
+    runs.push_back(us_since(start));
+  }
+  return median(runs);
+}
+
+double decoder_mb_per_s() {
+  std::string input;
+  while (input.size() < 1'000'000) {
+    input += "hello \xc3\xa9\xe2\x95\x90\x1b[A\x1b[15~\x1b[<0;3;4M\xff\r";
+  }
+  KeyDecoder decoder;
+  std::vector<console::KeyStroke> keys;
+  keys.reserve(input.size());
+  const auto start = Clock::now();
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+  for (int round = 0; round < 20; ++round) {
+    keys.clear();
+    decoder.feed(bytes, 0, keys);
+  }
+  const double seconds = us_since(start) / 1e6;
+  return 20.0 * static_cast<double>(input.size()) / 1e6 / seconds;
+}
+
+}  // namespace
+
+int main() {
+  std::printf("paste_32000_invalid_bytes_then_enter %.0f us\n",
+              paste_then_enter_us(std::string(32'000, '\xff')));
+  std::printf("paste_32000_letters_refused %.0f us\n", paste_refused_us(32'000));
+  std::printf("key_pipe_to_buffer_latency %.0f us\n", key_latency_us());
+  std::printf("key_decoder_throughput %.0f MB/s\n", decoder_mb_per_s());
+  return 0;
+}
