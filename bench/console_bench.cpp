@@ -62,6 +62,9 @@ int measure_on_terminal(const char* out_path) {
     out << name << ".median_ratio " << spread.median / ms << " ratio\n";
     out << name << ".max_ratio " << spread.high / ms << " ratio\n";
     out << name << ".runs " << spread.count << " count\n";
+    out << name << ".over_1_03 "
+        << std::count_if(runs.begin(), runs.end(), [ms](double run) { return run > 1.03 * ms; })
+        << " count\n";
   };
   for (const int ms : {7, 50, 100}) {
     pauses("delay_ms_" + std::to_string(ms), ms, kPausesEach,

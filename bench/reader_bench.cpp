@@ -486,7 +486,12 @@ void print_tables(const Figures& figures, const Options& options) {
   Table timing(figures, options.markdown);
   for (const int ms : {7, 50, 100}) {
     const std::string name = format("console.delay_ms_%d", ms);
-    timing.row({format("`delay_ms`(%d), median and worst of 60, console_bench", ms),
+    std::string late;
+    for (const Strain& strain : options.strains) {
+      late +=
+          (late.empty() ? "" : ", ") + timing.show(strain.prefix() + name + ".over_1_03", "%.0f");
+    }
+    timing.row({format("`delay_ms`(%d), median and worst of 60 (over 1.03: %s)", ms, late.c_str()),
                 ratios(timing, options, name, ".median_ratio", ".max_ratio")});
   }
   timing.row(
