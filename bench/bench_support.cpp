@@ -44,7 +44,7 @@ void Figures::add(const std::string& name, double value, const std::string& unit
   figures_[name] = Figure{value, unit};
 }
 
-void Figures::add_output(std::string_view output, const std::string& prefix) {
+void Figures::add_output(std::string_view output, const std::string& prefix, bool print) {
   std::istringstream lines{std::string(output)};
   for (std::string line; std::getline(lines, line);) {
     std::istringstream fields(line);
@@ -53,7 +53,11 @@ void Figures::add_output(std::string_view output, const std::string& prefix) {
     char* end = nullptr;
     const double number = std::strtod(value.c_str(), &end);
     if (end == value.c_str() || *end != '\0') continue;
-    add(prefix + name, number, unit);
+    if (print) {
+      add(prefix + name, number, unit);
+    } else {
+      figures_[prefix + name] = Figure{number, unit};
+    }
   }
 }
 

@@ -36,8 +36,9 @@ class Figures {
  public:
   // Prints the figure and keeps it.
   void add(const std::string& name, double value, const std::string& unit);
-  // Keeps every figure line of another bench's output, its names under `prefix`.
-  void add_output(std::string_view output, const std::string& prefix = "");
+  // Keeps (and prints, when `print`) every figure line of another bench's output, its names
+  // under `prefix`.
+  void add_output(std::string_view output, const std::string& prefix = "", bool print = true);
   // The figure, or nullopt; a name asked for and not found is remembered as missing.
   std::optional<double> get(const std::string& name) const;
   const std::vector<std::string>& missing() const { return missing_; }

@@ -3,7 +3,8 @@
 // a line "name value unit" as soon as it is measured; the tables of the README follow, built from
 // those lines alone, and the run fails when a figure a table names was never printed.
 // Usage: reader_bench [--runs N] [--strain plain,pinned,busy] [--program PATH]
-//                     [--console-bench PATH] [--markdown]
+//                     [--console-bench PATH] [--markdown] [--from FILE]
+// --from measures nothing: it builds the tables from the figure lines of an earlier run's output.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -74,6 +75,7 @@ struct Options {
   std::string program = TALVIK_BINARY;
   std::string console_bench = CONSOLE_BENCH;
   bool markdown = false;
+  std::string from;
 };
 
 std::string folder_of(const std::string& path) { return path.substr(0, path.rfind('/')); }
@@ -543,6 +545,16 @@ void print_tables(const Figures& figures, const Options& options) {
   table.print({"figure", "TALVIK", "what a user would otherwise run"});
 }
 
+// A figure the tables name but no bench printed is a fault of the benches, not a blank cell.
+int report_missing(const Figures& figures) {
+  if (figures.missing().empty()) return 0;
+  std::fflush(stdout);
+  std::fprintf(stderr, "reader_bench: figures named by the tables but never measured:");
+  for (const std::string& name : figures.missing()) std::fprintf(stderr, " %s", name.c_str());
+  std::fprintf(stderr, "\n");
+  return 1;
+}
+
 std::optional<Options> parse_options(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -558,6 +570,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
       options.strains = *strains;
     } else if (arg == "--program" && has_value) {
       options.program = argv[++i];
+    } else if (arg == "--from" && has_value) {
+      options.from = argv[++i];
     } else if (arg == "--console-bench" && has_value) {
       options.console_bench = argv[++i];
     } else {
@@ -574,8 +588,14 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: reader_bench [--runs N] [--strain plain,pinned,busy] [--program PATH]\n"
-                 "                    [--console-bench PATH] [--markdown]\n");
+                 "                    [--console-bench PATH] [--markdown] [--from FILE]\n");
     return 2;
+  }
+  if (!options->from.empty()) {
+    Figures figures;
+    figures.add_output(testing_support::read_text_file(options->from), "", false);
+    print_tables(figures, *options);
+    return report_missing(figures);
   }
   ::signal(SIGPIPE, SIG_IGN);
   const auto bench_start = Clock::now();
@@ -607,11 +627,5 @@ int main(int argc, char** argv) {
       seconds_between(bench_start, Clock::now()), testing_support::load_average().c_str());
   ::unlink(text.c_str());
   ::rmdir(folder.c_str());
-  if (!figures.missing().empty()) {
-    std::fprintf(stderr, "reader_bench: figures named by the tables but never measured:");
-    for (const std::string& name : figures.missing()) std::fprintf(stderr, " %s", name.c_str());
-    std::fprintf(stderr, "\n");
-    return 1;
-  }
-  return 0;
+  return report_missing(figures);
 }

@@ -81,6 +81,10 @@ BusyProcesses::BusyProcesses(int count) {
     if (pid == 0) {
       // Ends with its parent, however the parent ends.
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      // A session of its own, as a program started from another terminal would have: where the
+      // scheduler groups processes by session, the busy ones then weigh as much as the program
+      // measured instead of sharing one group's weight between them.
+      ::setsid();
       volatile unsigned long spins = 0;
       for (;;) spins = spins + 1;
     }

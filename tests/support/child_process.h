@@ -44,7 +44,8 @@ Finished run_to_end(const std::vector<std::string>& argv, bool keep_output,
 
 bool on_path(const std::string& name);
 
-// `count` processes that each spin on a processor until this object ends them.
+// `count` processes, each in a session of its own, that each spin on a processor until this
+// object ends them.
 class BusyProcesses {
  public:
   explicit BusyProcesses(int count);
