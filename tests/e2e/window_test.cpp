@@ -53,6 +53,23 @@ TEST_F(Window, TypicalRun) {
   EXPECT_EQ(ending->status, 0) << session.output();
 }
 
+// The cursor keys arrive as the PC's scan codes: Down twice and Enter open section 3; End and
+// Enter choose Exit.
+TEST_F(Window, CursorKeysMoveTheMenus) {
+  WindowSession session(server_.display(), env());
+  ASSERT_TRUE(session.wait_window(15s)) << session.output();
+  session.keys({"Return"});
+  expect_screen(session, "menu_main", false);
+  session.keys({"Down", "Down", "Return"});
+  expect_screen(session, "menu_section_3", false);
+  session.keys({"Escape"});
+  expect_screen(session, "e2e_main_item_3", false);
+  session.keys({"End", "Return"});
+  const auto ending = session.wait_exit(10s);
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->status, 0);
+}
+
 // Ctrl-C is the break, as in the terminal; closing the window ends the run at once, cleanly; a
 // SIGTERM ends it by that signal once the window is gone.
 TEST_F(Window, CtrlCClosingTheWindowAndSigtermEndTheRun) {
