@@ -1,35 +1,43 @@
-// Measures the console on a real terminal (a pseudo-terminal): calibration, pause accuracy,
-// and the bytes sent to the terminal while the screen is unchanged or changes once a second.
-#include <poll.h>
-#include <pty.h>
+// Measures the console on a real terminal (a pseudo-terminal): the calibration, how long the
+// pauses last, and the bytes sent to the terminal while the screen is unchanged or changes once a
+// second. Prints figure lines; run with no arguments.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
-#include <algorithm>
 
+#include "bench_support.h"
 #include "console/console.h"
 #include "console/terminal/terminal_platform.h"
+#include "support/pty_session.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kPausesEach = 60;
+constexpr int kCountedPauses = 20;
 
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void report(int fd, const std::string& line) {
-  const std::string text = line + "\n";
-  if (::write(fd, text.data(), text.size()) < 0) std::_Exit(3);
+std::int64_t steady_ns(Clock::time_point at) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
 }
 
-// Runs in the child, on the pseudo-terminal; figures go to `fd`.
-int child(int fd) {
+// Runs on the pseudo-terminal, which the console owns; figures and the phases of the terminal
+// output ("phase NAME ns", on the steady clock) go to the file `out`.
+int measure_on_terminal(const char* out_path) {
+  std::ofstream out(out_path);
   console::terminal::install_signal_handlers();
   console::terminal::TerminalPlatform platform;
   console::Console con(platform);
@@ -38,112 +46,106 @@ int child(int fd) {
 
   auto start = Clock::now();
   con.calibrate_delay();
-  report(fd, "calibration_ms " + std::to_string(ms_since(start)));
-  report(fd, "loops_per_ms " + std::to_string(con.loops_per_ms()));
-  // Median and range of repeated pauses: a shared machine's speed varies from moment to moment.
-  for (int ms : {7, 50, 100}) {
+  out << "calibration " << ms_since(start) << " ms\n";
+  out << "loops_per_ms " << con.loops_per_ms() << " count\n";
+  // A shared machine's speed varies from moment to moment: many pauses, their median and worst.
+  const auto pauses = [&](const std::string& name, int ms, int count, auto pause) {
     std::vector<double> runs;
-    for (int i = 0; i < (ms == 100 ? 11 : 21); ++i) {
+    for (int i = 0; i < count; ++i) {
       start = Clock::now();
-      con.delay_ms(static_cast<std::uint16_t>(ms));
+      pause(static_cast<std::uint16_t>(ms));
       runs.push_back(ms_since(start));
     }
-    std::sort(runs.begin(), runs.end());
-    report(fd, "delay_" + std::to_string(ms) + " " + std::to_string(runs[runs.size() / 2]) + " " +
-                   std::to_string(runs.front()) + " " + std::to_string(runs.back()));
+    const bench::Spread spread = bench::spread_of(runs);
+    out << name << ".median " << spread.median << " ms\n";
+    out << name << ".max " << spread.high << " ms\n";
+    out << name << ".median_ratio " << spread.median / ms << " ratio\n";
+    out << name << ".max_ratio " << spread.high / ms << " ratio\n";
+    out << name << ".runs " << spread.count << " count\n";
+  };
+  for (const int ms : {7, 50, 100}) {
+    pauses("delay_ms_" + std::to_string(ms), ms, kPausesEach,
+           [&](std::uint16_t n) { con.delay_ms(n); });
   }
+  pauses("counted_delay_ms_50", 50, kCountedPauses,
+         [&](std::uint16_t n) { con.counted_delay_ms(n); });
 
   // A menu's busy poll: the same characters rewritten on every pass, then a key test.
-  auto poll_for = [&](double seconds, bool tick) {
+  const auto poll_for = [&](const char* phase, double seconds, bool tick) {
+    out << "phase " << phase << " " << steady_ns(Clock::now()) << "\n";
     const auto begin = Clock::now();
-    int shown = -1;
     while (ms_since(begin) < seconds * 1000) {
       const int second = tick ? static_cast<int>(ms_since(begin) / 1000) : 0;
       con.goto_xy(70, 2);
       con.write_text(std::to_string(10 + second % 10));
       con.key_pressed();
-      shown = second;
     }
-    return shown;
   };
-  poll_for(0.5, false);
-  report(fd, "phase unchanged");
-  poll_for(5, false);
-  report(fd, "phase ticking");
-  poll_for(5, true);
-  report(fd, "phase end");
-  return 0;
+  poll_for("settle", 0.5, false);
+  poll_for("unchanged", 5, false);
+  poll_for("ticking", 5, true);
+  out << "phase end " << steady_ns(Clock::now()) << "\n";
+  return out ? 0 : 3;
+}
+
+// Bytes the terminal received between two instants.
+std::size_t bytes_between(const testing_support::PtySession& session, std::int64_t from_ns,
+                          std::int64_t to_ns) {
+  std::size_t bytes = 0, previous_end = 0;
+  for (const auto& chunk : session.chunks()) {
+    const std::int64_t at = steady_ns(chunk.arrived);
+    if (at > from_ns && at <= to_ns) bytes += chunk.end - previous_end;
+    previous_end = chunk.end;
+  }
+  return bytes;
 }
 
 }  // namespace
 
-int main() {
-  int figures[2];
-  if (::pipe(figures) != 0) return 1;
-  winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid == 0) {
-    ::close(figures[0]);
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    std::_Exit(child(figures[1]));
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--on-terminal") return measure_on_terminal(argv[2]);
+  if (argc != 1) {
+    std::fprintf(stderr, "usage: console_bench\n");
+    return 2;
   }
-  ::close(figures[1]);
+  char self[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return 1;
+  self[length] = '\0';
+  char out_path[] = "/tmp/console-bench-XXXXXX";
+  const int out_fd = ::mkstemp(out_path);
+  if (out_fd < 0) return 1;
+  ::close(out_fd);
 
-  std::string pending;
-  std::string phase;
-  std::size_t bytes = 0;
-  Clock::time_point phase_start = Clock::now();
-  std::printf("%-44s %12s\n", "figure", "value");
-  for (bool running = true; running;) {
-    pollfd fds[2] = {{master, POLLIN, 0}, {figures[0], POLLIN, 0}};
-    ::poll(fds, 2, 100);
-    char buffer[65536];
-    if (fds[0].revents & POLLIN) {
-      const ssize_t n = ::read(master, buffer, sizeof buffer);
-      if (n > 0) bytes += static_cast<std::size_t>(n);
-    }
-    if (fds[1].revents & (POLLIN | POLLHUP)) {
-      const ssize_t n = ::read(figures[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      pending.append(buffer, static_cast<std::size_t>(n));
-      for (std::size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
-        const std::string line = pending.substr(0, eol);
-        pending.erase(0, eol + 1);
-        const std::string key = line.substr(0, line.find(' '));
-        const std::string value = line.substr(line.find(' ') + 1);
-        if (key == "phase") {
-          if (!phase.empty()) {
-            const double seconds = std::chrono::duration<double>(Clock::now() - phase_start).count();
-            std::printf("%-44s %12.1f\n",
-                        (std::string("bytes/s to the terminal, ") + phase).c_str(),
-                        static_cast<double>(bytes) / seconds);
-          }
-          phase = value == "unchanged" ? "screen unchanged (busy poll)"
-                  : value == "ticking" ? "one cell changing once a second"
-                                       : "";
-          bytes = 0;
-          phase_start = Clock::now();
-          if (value == "end") running = false;
-        } else if (key == "calibration_ms") {
-          std::printf("%-44s %9.1f ms\n", "calibration time", std::atof(value.c_str()));
-        } else if (key == "loops_per_ms") {
-          std::printf("%-44s %12s\n", "loops_per_ms", value.c_str());
-        } else {
-          const int nominal = std::atoi(key.c_str() + 6);
-          double median = 0, low = 0, high = 0;
-          std::sscanf(value.c_str(), "%lf %lf %lf", &median, &low, &high);
-          std::printf("%-44s %6.1f / %d ms (%.0f%%; range %.1f-%.1f)\n",
-                      ("delay_ms(" + std::to_string(nominal) + ") median measured/nominal").c_str(),
-                      median, nominal, 100.0 * median / nominal, low, high);
-        }
-      }
-    }
+  testing_support::PtySession session({self, "--on-terminal", out_path}, {}, ".");
+  const int status = session.wait_exit(180s);
+  std::ifstream in(out_path);
+  std::stringstream text;
+  text << in.rdbuf();
+  ::unlink(out_path);
+  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "console_bench: the measuring run failed (status %d)\n", status);
+    return 1;
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+
+  bench::Figures figures;
+  figures.add_output(text.str());
+  std::vector<std::pair<std::string, std::int64_t>> phases;
+  std::istringstream lines(text.str());
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string word, name;
+    std::int64_t ns = 0;
+    if (fields >> word >> name >> ns && word == "phase") phases.emplace_back(name, ns);
+  }
+  for (std::size_t i = 0; i + 1 < phases.size(); ++i) {
+    if (phases[i].first == "settle") continue;
+    const double seconds = static_cast<double>(phases[i + 1].second - phases[i].second) / 1e9;
+    figures.add(
+        "bytes_per_s." + phases[i].first,
+        static_cast<double>(bytes_between(session, phases[i].second, phases[i + 1].second)) /
+            seconds,
+        "B/s");
+  }
+  return 0;
 }

@@ -93,9 +93,10 @@ class Console {
   // optimised away; tests read it to model elapsed time.
   std::uint32_t delay_passes() const { return delay_scratch_; }
   // A pause held to the clock reads it once per outer pass and once every this many inner
-  // passes: often enough to stop within a few microseconds, seldom enough that the reads cost
-  // well under 1 % of the passes.
-  static constexpr std::int32_t kPassesPerClockRead = 4096;
+  // passes. Reading it on every pass would cost far more than the pass itself; at this spacing
+  // (a few microseconds of passes on a current processor) the pause stops within that much of
+  // its time, and the reads cost well under 1 % of the passes.
+  static constexpr std::int32_t kPassesPerClockRead = 16384;
 
   // Puts what the cells show on the presentation, if anything changed since the last time.
   void present();

@@ -1,4 +1,5 @@
-// Which presentation the program shows its screen in: the terminal it was started from, or a window.
+// Which presentation the program shows its screen in: the terminal it was started from, or a
+// window.
 #pragma once
 
 #include <string_view>

@@ -28,7 +28,7 @@ TEST(CountedDelay, EachMillisecondRunsTheCountReadAfresh) {
 // Time on the scripted clock is charged as work: every clock read and every inner pass of a
 // pause cost a fixed number of nanoseconds.
 struct PauseModel {
-  static constexpr std::uint64_t kReadNs = 700, kPassNs = 30;
+  static constexpr std::uint64_t kReadNs = 700, kPassNs = 5;
   // The most the clock moves between two reads in a pause: one read and the passes between.
   static constexpr std::uint64_t kStepNs = kReadNs + Console::kPassesPerClockRead * kPassNs;
 

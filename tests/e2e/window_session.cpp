@@ -1,5 +1,4 @@
 #include "e2e/window_session.h"
-#include "e2e/x11_close.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +16,7 @@
 
 #include "console/cp437.h"
 #include "console/window/rasteriser.h"
+#include "e2e/x11_close.h"
 #include "support/screen_dump.h"
 
 #ifndef TALVIK_BINARY
@@ -133,9 +133,10 @@ console::TextScreen load_golden(const std::string& name) {
         glyph_line.size() != console::kColumns || attribute_line.size() != 2 * console::kColumns)
       throw std::runtime_error("golden " + name + " is not 80 x 25 at row " + std::to_string(row));
     for (int column = 1; column <= console::kColumns; ++column) {
-      screen.at(column, row) = console::Cell{
-          static_cast<std::uint8_t>(glyph_line[column - 1]),
-          static_cast<std::uint8_t>(std::stoi(attribute_line.substr(2 * (column - 1), 2), nullptr, 16))};
+      screen.at(column, row) =
+          console::Cell{static_cast<std::uint8_t>(glyph_line[column - 1]),
+                        static_cast<std::uint8_t>(
+                            std::stoi(attribute_line.substr(2 * (column - 1), 2), nullptr, 16))};
     }
   }
   return screen;
@@ -158,8 +159,8 @@ XvfbServer::XvfbServer() {
     ::dup2(null, 0);
     ::dup2(null, 1);
     ::dup2(null, 2);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten",
-             "tcp", "-noreset", static_cast<char*>(nullptr));
+    ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(pipe_fds[1]);
@@ -206,14 +207,15 @@ Image parse_xwd(const std::string& bytes) {
   image.pixels.resize(std::size_t{width} * height);
   const std::size_t step = bits_per_pixel / 8;
   for (std::uint32_t y = 0; y < height; ++y) {
-    const auto* line = reinterpret_cast<const unsigned char*>(bytes.data()) + start + y * bytes_per_line;
+    const auto* line =
+        reinterpret_cast<const unsigned char*>(bytes.data()) + start + y * bytes_per_line;
     for (std::uint32_t x = 0; x < width; ++x) {
       const unsigned char* p = line + x * step;
       // Least significant byte first (byte order 0): blue, green, red.
-      const std::uint32_t value = byte_order == 0
-                                      ? (std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0])
-                                      : step == 4 ? (std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3])
-                                                  : (std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2]);
+      const std::uint32_t value =
+          byte_order == 0 ? (std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0])
+          : step == 4     ? (std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3])
+                          : (std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2]);
       image.pixels[std::size_t{y} * width + x] = value;
     }
   }
@@ -295,7 +297,8 @@ std::string WindowDriver::run(const std::string& command) const {
   if (pipe == nullptr) return {};
   std::string out;
   char buffer[65536];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    out.append(buffer, got);
   ::pclose(pipe);
   return out;
 }
@@ -325,7 +328,7 @@ Image WindowDriver::grab() { return parse_xwd(run("xwd -silent -id " + window_id
 void WindowDriver::close_window() { ask_to_close(display_, std::stoul(window_id_)); }
 
 std::string WindowDriver::wait_screen(const std::string& name, bool mask_prompt,
-                                       std::chrono::milliseconds timeout) {
+                                      std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::string difference;
   do {

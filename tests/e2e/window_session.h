@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "console/text_screen.h"
-#include "support/tmux_terminal.h"
 #include "support/temp_folder.h"
+#include "support/tmux_terminal.h"
 
 namespace e2e {
 

@@ -173,6 +173,21 @@ TEST_F(DiskAudio, VolumeZeroIsSilenceAndStopEndsTheOutputAtOnce) {
   player.stop_module();  // nothing plays: nothing happens
 }
 
+TEST_F(DiskAudio, APausedOutputHoldsTheTuneWhereItWasUntilItGoesOn) {
+  XmpSdlPlayer player;
+  ASSERT_NO_FATAL_FAILURE(play_tune_measured(player));
+  ASSERT_TRUE(eventually([&] { return meter.figures().frames >= 3000; }, 2s));
+  player.pause_output(true);
+  std::this_thread::sleep_for(50ms);  // a buffer being rendered may still finish
+  const std::uint64_t held = meter.figures().frames;
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(meter.figures().frames, held) << "the tune went on while paused";
+  player.pause_output(false);
+  EXPECT_TRUE(eventually([&] { return meter.figures().frames >= held + 3000; }, 2s));
+  player.stop_module();
+  player.pause_output(true);  // nothing plays: nothing happens
+}
+
 TEST_F(DiskAudio, LoadingGivesEveryChannelTheGeneralLevelSoTheFirstVolumeCallMustComeBefore) {
   put_tune();
   XmpSdlPlayer player;

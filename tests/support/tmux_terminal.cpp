@@ -109,6 +109,8 @@ void TmuxTerminal::resize(int columns, int rows) {
 
 std::string TmuxTerminal::capture_text() { return tmux("capture-pane -p -t e2e"); }
 
+std::string TmuxTerminal::capture_escapes() { return tmux("capture-pane -p -e -t e2e"); }
+
 console::TextScreen TmuxTerminal::capture() {
   return parse_capture(tmux("capture-pane -p -e -N -t e2e"));
 }
@@ -170,6 +172,18 @@ int TmuxTerminal::program_pid() {
   return std::atoi(run("pgrep -P " + std::to_string(std::atoi(shell.c_str()))).c_str());
 }
 
+// The PC colour number of a VGA colour given as red, green and blue, or -1.
+static int vga_index(int red, int green, int blue) {
+  for (int n = 0; n < 16; ++n) {
+    const int bright = (n & 8) ? 0x55 : 0;
+    const int r = ((n & 4) ? 0xAA : 0) + bright;
+    const int g = n == 6 ? 0x55 : ((n & 2) ? 0xAA : 0) + bright;
+    const int b = ((n & 1) ? 0xAA : 0) + bright;
+    if (r == red && g == green && b == blue) return n;
+  }
+  return -1;
+}
+
 console::TextScreen parse_capture(const std::string& captured, int rows) {
   console::TextScreen screen{};
   screen.cells.fill(console::Cell{' ', 0x07});
@@ -219,6 +233,15 @@ console::TextScreen parse_capture(const std::string& captured, int rows) {
             fg = pc_color(p - 90 + 8);
           } else if (p >= 100 && p <= 107) {
             bg = pc_color(p - 100) & 7;
+          } else if ((p == 38 || p == 48) && k + 4 < params.size() && params[k + 1] == 2) {
+            // 24-bit colour: only the exact VGA colours have a PC number; others read as -1.
+            const int n = vga_index(params[k + 2], params[k + 3], params[k + 4]);
+            if (p == 38) {
+              fg = n;
+            } else {
+              bg = n < 0 || n > 7 ? -1 : n;
+            }
+            k += 4;
           } else if ((p == 38 || p == 48) && k + 2 < params.size() && params[k + 1] == 5) {
             const int n = params[k + 2] & 15;
             if (p == 38) {

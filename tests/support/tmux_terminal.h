@@ -43,6 +43,8 @@ class TmuxTerminal {
   console::TextScreen capture();
   // The plain text of the pane, rows joined by "\n".
   std::string capture_text();
+  // The pane with its colours and attributes as SGR sequences, as tmux gives them.
+  std::string capture_escapes();
   // Polls the screen until `done` holds or the timeout passes; returns the last screen.
   std::optional<console::TextScreen> wait_for(
       const std::function<bool(const console::TextScreen&)>& done,

@@ -85,6 +85,13 @@ bool take_suspend_request() { return take(g_suspend); }
 
 bool take_continued() { return take(g_continued); }
 
+bool can_stop() {
+  // The system discards Ctrl-Z for an orphaned process group, one whose parents are all outside
+  // its session or inside the group itself: there is no shell that could continue it.
+  const pid_t parent = ::getppid();
+  return ::getsid(parent) == ::getsid(0) && ::getpgid(parent) != ::getpgrp();
+}
+
 void stop_process() {
   struct sigaction stop {};
   struct sigaction ours {};

@@ -28,6 +28,9 @@ bool take_suspend_request();
 // True once after the process was continued (SIGCONT), whoever stopped it.
 bool take_continued();
 
+// False when nobody could continue the process after Ctrl-Z (no job-control shell started it),
+// so the request is best ignored.
+bool can_stop();
 // Stops the process as Ctrl-Z asks and returns once it is continued. The caller has given the
 // terminal back first.
 void stop_process();

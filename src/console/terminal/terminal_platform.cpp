@@ -38,7 +38,7 @@ void TerminalPlatform::check_signals() {
   if (const int sig = host::stop_signal(); sig != 0) throw ProgramExit{128 + sig, sig};
   if (host::take_interrupts() != 0) keys_.push_break();
   if (host::take_suspend_request()) {
-    suspend();
+    if (host::can_stop()) suspend();
   } else if (host::take_continued()) {
     // Stopped and continued by someone else: the terminal may have been used meanwhile.
     session_.resume();

@@ -9,16 +9,26 @@ namespace {
 
 std::optional<std::uint8_t> extended_scan(SDL_Keycode key) {
   switch (key) {
-    case SDLK_UP: case SDLK_KP_8: return keys::kUp;
-    case SDLK_DOWN: case SDLK_KP_2: return keys::kDown;
-    case SDLK_LEFT: case SDLK_KP_4: return keys::kLeft;
-    case SDLK_RIGHT: case SDLK_KP_6: return keys::kRight;
-    case SDLK_HOME: case SDLK_KP_7: return keys::kHome;
-    case SDLK_END: case SDLK_KP_1: return keys::kEnd;
-    case SDLK_PAGEUP: case SDLK_KP_9: return keys::kPgUp;
-    case SDLK_PAGEDOWN: case SDLK_KP_3: return keys::kPgDn;
-    case SDLK_INSERT: case SDLK_KP_0: return keys::kIns;
-    case SDLK_DELETE: case SDLK_KP_PERIOD: return keys::kDel;
+    case SDLK_UP:
+    case SDLK_KP_8: return keys::kUp;
+    case SDLK_DOWN:
+    case SDLK_KP_2: return keys::kDown;
+    case SDLK_LEFT:
+    case SDLK_KP_4: return keys::kLeft;
+    case SDLK_RIGHT:
+    case SDLK_KP_6: return keys::kRight;
+    case SDLK_HOME:
+    case SDLK_KP_7: return keys::kHome;
+    case SDLK_END:
+    case SDLK_KP_1: return keys::kEnd;
+    case SDLK_PAGEUP:
+    case SDLK_KP_9: return keys::kPgUp;
+    case SDLK_PAGEDOWN:
+    case SDLK_KP_3: return keys::kPgDn;
+    case SDLK_INSERT:
+    case SDLK_KP_0: return keys::kIns;
+    case SDLK_DELETE:
+    case SDLK_KP_PERIOD: return keys::kDel;
     default: break;
   }
   if (key >= SDLK_F1 && key <= SDLK_F10) return keys::function_key(key - SDLK_F1 + 1);
@@ -60,7 +70,8 @@ KeyPress key_press(SDL_Keycode key, Uint16 modifiers) {
     return KeyPress{KeyAction::kBreak, keys::kBreakEntry, false};
   }
   switch (key) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyPress{KeyAction::kKeystroke, keys::kEnterKey};
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyPress{KeyAction::kKeystroke, keys::kEnterKey};
     case SDLK_ESCAPE: return KeyPress{KeyAction::kKeystroke, keys::kEscKey};
     case SDLK_BACKSPACE: return KeyPress{KeyAction::kKeystroke, keys::kBackspaceKey};
     case SDLK_TAB: return KeyPress{KeyAction::kKeystroke, keys::kTabKey};
@@ -75,7 +86,8 @@ KeyPress key_press(SDL_Keycode key, Uint16 modifiers) {
   }
   if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z) {
     // Text input gives no characters for control codes; the terminal gives 1 to 26.
-    return KeyPress{KeyAction::kKeystroke, KeyStroke{static_cast<std::uint8_t>(key - SDLK_a + 1), 0}};
+    return KeyPress{KeyAction::kKeystroke,
+                    KeyStroke{static_cast<std::uint8_t>(key - SDLK_a + 1), 0}};
   }
   // An Alt chord has no PC key here, as in the terminal; its letter must not arrive as text.
   if (alt) return KeyPress{KeyAction::kNone, {}, true};

@@ -65,8 +65,7 @@ std::string named_video_drivers() {
 
 bool display_named() { return !named_video_drivers().empty(); }
 
-WindowPlatform::WindowPlatform()
-    : pixels_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight) {
+WindowPlatform::WindowPlatform() : pixels_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight) {
   if (!display_named()) {
     throw StartupError("talvik: no display to open a window on (DISPLAY is not set)");
   }
@@ -75,6 +74,12 @@ WindowPlatform::WindowPlatform()
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // A few small frames a second at most: drawing them on the processor opens the window in a
+  // third of the time, presents faster, and keeps about 90 MB of graphics driver out of memory
+  // (measured under Xvfb with Mesa). SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the
+  // environment still choose otherwise.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Only the display named, unless the user picks SDL's driver: when that display cannot be
   // reached, SDL would otherwise go on to a driver that shows nothing ("offscreen").
   if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen == nullptr || *chosen == '\0') {
@@ -154,6 +159,7 @@ void WindowPlatform::service(bool force) {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     handle_event(event);
   }
+  work_ns_ += host::monotonic_ns() - now;
   if (close_requested_) throw ProgramExit{0};
   if (!dirty_ && needs_blink()) {
     const Phases now_phases = phases_at(now);
@@ -165,9 +171,7 @@ void WindowPlatform::service(bool force) {
 
 void WindowPlatform::handle_event(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      close_requested_ = true;
-      break;
+    case SDL_QUIT: close_requested_ = true; break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: close_requested_ = true; break;
@@ -179,9 +183,7 @@ void WindowPlatform::handle_event(const SDL_Event& event) {
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      dirty_ = true;
-      break;
+    case SDL_RENDER_DEVICE_RESET: dirty_ = true; break;
     case SDL_KEYDOWN: {
       const KeyPress press = key_press(event.key.keysym.sym, event.key.keysym.mod);
       swallow_text_ = press.swallow_text;
@@ -209,13 +211,13 @@ void WindowPlatform::handle_event(const SDL_Event& event) {
       text_keystrokes(event.text.text, typed_);
       for (const KeyStroke& key : typed_) keys_.push(key);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
 void WindowPlatform::draw() {
-  const Phases phases = phases_at(host::monotonic_ns());
+  const std::uint64_t start = host::monotonic_ns();
+  const Phases phases = phases_at(start);
   rasterise(Frame{screen_, cursor_column_, cursor_row_, cursor_shape_}, phases, pixels_);
   SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * sizeof(std::uint32_t));
   int width = 0, height = 0;
@@ -229,6 +231,7 @@ void WindowPlatform::draw() {
   drawn_phases_ = phases;
   dirty_ = false;
   ++frames_drawn_;
+  work_ns_ += host::monotonic_ns() - start;
 }
 
 void WindowPlatform::present(const Frame& frame, bool changed) {
@@ -238,8 +241,9 @@ void WindowPlatform::present(const Frame& frame, bool changed) {
       has_blink_ = any_blink(screen_);
       dirty_ = true;
     }
-    const bool cursor_moved = frame.cursor_shape.visible &&
-                              (frame.cursor_column != cursor_column_ || frame.cursor_row != cursor_row_);
+    const bool cursor_moved =
+        frame.cursor_shape.visible &&
+        (frame.cursor_column != cursor_column_ || frame.cursor_row != cursor_row_);
     if (cursor_moved || frame.cursor_shape != cursor_shape_) {
       cursor_column_ = frame.cursor_column;
       cursor_row_ = frame.cursor_row;

@@ -70,6 +70,9 @@ class WindowPlatform final : public Platform {
 
   // Frames drawn into the window since it opened: every change, blink phase, expose, resize.
   std::uint64_t frames_drawn() const { return frames_drawn_; }
+  // Nanoseconds spent drawing frames and taking events from the window system, the
+  // presentation's own work beside the program's polling.
+  std::uint64_t work_ns() const { return work_ns_; }
 
  private:
   void release();
@@ -92,6 +95,7 @@ class WindowPlatform final : public Platform {
 
   std::uint64_t pumped_at_ns_ = 0;
   std::uint64_t frames_drawn_ = 0;
+  std::uint64_t work_ns_ = 0;
   bool dirty_ = true;  // the window does not show screen_ as it is
   TextScreen screen_{};
   int cursor_column_ = 1, cursor_row_ = 1;

@@ -8,8 +8,8 @@
 namespace {
 
 using console::KeyStroke;
-using console::window::KeyAction;
 using console::window::key_press;
+using console::window::KeyAction;
 
 TEST(WindowKeys, PressesGiveTheTerminalsCodes) {
   namespace keys = console::keys;

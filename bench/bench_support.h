@@ -1,0 +1,63 @@
+// What the benches share: figures printed as "name value unit" lines and read back, spreads of
+// repeated measurements, and the strains a measurement is repeated under.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/child_process.h"
+
+namespace bench {
+
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+
+struct Spread {
+  double median = 0, low = 0, high = 0;
+  std::size_t count = 0;
+};
+Spread spread_of(std::vector<double> values);
+
+// A figure is one line "name value unit": the name has no spaces, the value is a number, and the
+// unit is one word ("ms", "s", "B/s", "ratio", ...). Benches print nothing else on standard
+// output, so that another program can read every figure back by name.
+void print_figure(std::string_view name, double value, std::string_view unit);
+
+struct Figure {
+  double value;
+  std::string unit;
+};
+
+class Figures {
+ public:
+  // Prints the figure and keeps it.
+  void add(const std::string& name, double value, const std::string& unit);
+  // Keeps every figure line of another bench's output, its names under `prefix`.
+  void add_output(std::string_view output, const std::string& prefix = "");
+  // The figure, or nullopt; a name asked for and not found is remembered as missing.
+  std::optional<double> get(const std::string& name) const;
+  const std::vector<std::string>& missing() const { return missing_; }
+
+ private:
+  std::map<std::string, Figure> figures_;
+  mutable std::vector<std::string> missing_;
+};
+
+// How the machine is loaded while a measurement runs.
+struct Strain {
+  std::string name;  // "plain", "pinned" or "busy"; figure names of a strained run start with it
+  // What a measured program is run under: nothing, or taskset pinning it to processor 0.
+  std::vector<std::string> wrap(std::vector<std::string> argv) const;
+  // Starts what the strain needs (busy processes, one per processor) until the result is gone.
+  std::unique_ptr<testing_support::BusyProcesses> begin() const;
+  // "" for the plain run, else the name and a dot.
+  std::string prefix() const { return name == "plain" ? "" : name + "."; }
+};
+// Parses "plain,pinned,busy" (any of them, in any order); nullopt for an unknown name.
+std::optional<std::vector<Strain>> parse_strains(std::string_view list);
+
+}  // namespace bench

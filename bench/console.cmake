@@ -1,2 +1,0 @@
-add_executable(console_bench console_bench.cpp)
-target_link_libraries(console_bench PRIVATE talvik_terminal util)

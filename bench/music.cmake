@@ -1,2 +1,0 @@
-add_executable(music_bench music_bench.cpp)
-target_link_libraries(music_bench PRIVATE talvik_music_xmp talvik_console)

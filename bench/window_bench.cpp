@@ -1,0 +1,367 @@
+// Measures the window presentation: opening and first frame, the cost of a changed cell and of a
+// whole screen, frames drawn while idle, the presentation's own work beside the menus' busy poll,
+// and resident memory beside the terminal presentation's. Runs on $DISPLAY, or on an Xvfb of its
+// own when none is set. Prints one "name value unit" line a figure.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "console/program_exit.h"
+#include "console/window/window_platform.h"
+#include "music/music.h"
+#include "reader/program.h"
+#include "x11_watch.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// ---- an X server when the environment names none ----
+
+pid_t start_xvfb() {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], 3);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string number;
+  char buffer[16];
+  pollfd ready{fds[0], POLLIN, 0};
+  while (number.find('\n') == std::string::npos && ::poll(&ready, 1, 10000) > 0) {
+    const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    number.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fds[0]);
+  if (number.find('\n') == std::string::npos) return -1;
+  ::setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
+  return pid;
+}
+
+// ---- the platform in this process ----
+
+class NullPlayer final : public music::ModulePlayer {
+ public:
+  void detect_sound_devices() override {}
+  void set_channel_volumes(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) override {}
+  void play_module(std::uint16_t& result, std::uint8_t, std::uint16_t, std::uint8_t, std::uint8_t,
+                   std::string_view) override {
+    result = music::kPlaying;
+  }
+  void stop_module() override {}
+};
+
+double cpu_ms() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The window platform with keys typed on a timetable, and one stretch of the run measured: the
+// frames drawn, the platform calls made, the presentation's work, the process's CPU.
+class TimedPlatform final : public console::Platform {
+ public:
+  struct TimedKey {
+    double at_ms;
+    console::KeyStroke key;
+  };
+  struct Stretch {
+    double from_ms, to_ms;
+    double frames = 0, calls = 0, work_ms = 0, cpu_ms = 0;
+  };
+  TimedPlatform(console::window::WindowPlatform& inner, std::vector<TimedKey> script,
+                Stretch stretch)
+      : inner_(inner), script_(std::move(script)), stretch_(stretch), start_(Clock::now()) {}
+
+  std::uint16_t tick_count() override { return inner_.tick_count(); }
+  const std::atomic<std::uint16_t>* tick_counter() override { return inner_.tick_counter(); }
+  std::uint64_t monotonic_ns() override { return inner_.monotonic_ns(); }
+  bool keystroke_waiting() override {
+    watch();
+    ++calls_;
+    return due() || inner_.keystroke_waiting();
+  }
+  console::KeyStroke wait_keystroke() override {
+    for (;;) {
+      if (due()) {
+        const console::KeyStroke key = script_.front().key;
+        script_.erase(script_.begin());
+        return key;
+      }
+      if (inner_.keystroke_waiting()) return inner_.wait_keystroke();
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+  bool take_break_request() override { return inner_.take_break_request(); }
+  console::Date date() override { return inner_.date(); }
+  console::Time time() override { return inner_.time(); }
+  const char* const* environment() override { return inner_.environment(); }
+  void bell() override { inner_.bell(); }
+  void present(const console::Frame& frame, bool changed) override {
+    ++calls_;
+    inner_.present(frame, changed);
+  }
+
+  // The stretch's figures, once it is over.
+  const Stretch& stretch() const { return stretch_; }
+
+ private:
+  bool due() const { return !script_.empty() && ms_since(start_) >= script_.front().at_ms; }
+  void watch() {
+    const double now = ms_since(start_);
+    if (state_ == 0 && now >= stretch_.from_ms) {
+      state_ = 1;
+      frames_at_ = inner_.frames_drawn();
+      cpu_at_ = cpu_ms();
+      work_at_ = inner_.work_ns();
+      calls_ = 0;
+    } else if (state_ == 1 && now >= stretch_.to_ms) {
+      state_ = 2;
+      const double seconds = (stretch_.to_ms - stretch_.from_ms) / 1000;
+      stretch_.frames = static_cast<double>(inner_.frames_drawn() - frames_at_) / seconds;
+      stretch_.calls = static_cast<double>(calls_) / seconds;
+      stretch_.work_ms = static_cast<double>(inner_.work_ns() - work_at_) / 1e6 / seconds;
+      stretch_.cpu_ms = (cpu_ms() - cpu_at_) / seconds;
+    }
+  }
+
+  console::window::WindowPlatform& inner_;
+  std::vector<TimedKey> script_;
+  Stretch stretch_;
+  Clock::time_point start_;
+  int state_ = 0;
+  std::uint64_t frames_at_ = 0;
+  double cpu_at_ = 0;
+  std::uint64_t work_at_ = 0;
+  std::uint64_t calls_ = 0;
+};
+
+double median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+void measure_in_process() {
+  const auto opening = Clock::now();
+  console::window::WindowPlatform window;
+  console::TextScreen screen{};
+  for (int i = 0; i < console::kCells; ++i) screen.cells[i] = {'A', 0x1F};
+  console::Frame frame{screen, 1, 1, console::CursorShape{1, 0, false}};
+  window.present(frame, true);
+  std::printf("window_open_to_first_frame %.1f ms\n", ms_since(opening));
+
+  // One cell, then every cell, changed before each present.
+  std::vector<double> one, all;
+  for (int i = 0; i < 200; ++i) {
+    screen.at(40, 12).character = static_cast<std::uint8_t>('A' + i % 26);
+    auto start = Clock::now();
+    window.present(frame, true);
+    one.push_back(ms_since(start) * 1000);
+    for (console::Cell& cell : screen.cells)
+      cell.character = static_cast<std::uint8_t>('a' + i % 26);
+    start = Clock::now();
+    window.present(frame, true);
+    all.push_back(ms_since(start) * 1000);
+  }
+  std::printf("present_one_changed_cell %.0f us\n", median(one));
+  std::printf("present_full_screen %.0f us\n", median(all));
+
+  // Polled as the menus poll: present and keystroke_waiting in a tight loop.
+  auto idle_frames = [&](double seconds) {
+    const std::uint64_t before = window.frames_drawn();
+    const auto start = Clock::now();
+    while (ms_since(start) < seconds * 1000) {
+      window.present(frame, true);
+      window.keystroke_waiting();
+    }
+    return (window.frames_drawn() - before) / seconds;
+  };
+  std::printf("idle_frames_static_screen %.1f frames/s\n", idle_frames(2));
+  screen.at(1, 25).attribute = 0x8F;
+  window.present(frame, true);
+  std::printf("idle_frames_one_blinking_cell %.1f frames/s\n", idle_frames(2.2));
+  screen.at(1, 25).attribute = 0x0F;
+  frame.cursor_shape = console::CursorShape{6, 7, true};
+  window.present(frame, true);
+  std::printf("idle_frames_cursor_shown %.1f frames/s\n", idle_frames(2.2));
+}
+
+void measure_reader_at_menu() {
+  console::window::WindowPlatform window;
+  // Past the title at 3 s, Exit at 9 s; the main menu idles in between, measured from 4 to 8 s.
+  TimedPlatform platform(window, {{3000, console::keys::kEnterKey}, {9000, {'E', 0}}},
+                         {4000, 8000});
+  console::Console console(platform);
+  NullPlayer player;
+  music::NoMultiplexInterrupt multiplex;
+  music::Music music(console, player, multiplex);
+  reader::Program program(console, music);
+  try {
+    program.run();
+  } catch (const console::ProgramExit&) {
+  }
+  const TimedPlatform::Stretch& idle = platform.stretch();
+  std::printf("idle_menu_frames %.2f frames/s\n", idle.frames);
+  std::printf("idle_menu_polls %.0f calls/s\n", idle.calls);
+  std::printf("idle_menu_process_cpu %.0f %%\n", idle.cpu_ms / 10);
+  // Drawing and taking events; the rest of the process's time is the menu's own busy poll.
+  std::printf("idle_menu_presentation_work %.2f %%\n", idle.work_ms / 10);
+}
+
+// ---- the real program ----
+
+struct Started {
+  pid_t pid;
+  int pty = -1;
+};
+
+Started start_program(const char* binary, bool terminal) {
+  const std::string folder = std::string(binary).substr(0, std::string(binary).rfind('/'));
+  Started started{-1};
+  auto child = [&] {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("TERM", "xterm-256color", 1);
+    ::setenv("TALVIK_PRESENTATION", terminal ? "terminal" : "window", 1);
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    if (!terminal) {
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+    }
+    ::execl(binary, binary, static_cast<char*>(nullptr));
+    ::_exit(127);
+  };
+  if (terminal) {
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    started.pid = ::forkpty(&started.pty, nullptr, nullptr, &size);
+  } else {
+    started.pid = ::fork();
+  }
+  if (started.pid == 0) child();
+  return started;
+}
+
+long resident_kb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+void stop_program(Started& started) {
+  ::kill(started.pid, SIGTERM);
+  for (int i = 0; i < 200 && ::waitpid(started.pid, nullptr, WNOHANG) == 0; ++i) {
+    if (started.pty >= 0) {
+      char sink[4096];
+      while (::read(started.pty, sink, sizeof sink) > 0) {
+      }
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  if (started.pty >= 0) ::close(started.pty);
+}
+
+// Time from the fork to a window named TALVIK showing something besides black.
+std::optional<double> first_visible_frame_ms(const char* binary) {
+  WindowWatch watch;
+  if (!watch.connected()) return std::nullopt;
+  const auto start = Clock::now();
+  Started started = start_program(binary, false);
+  std::optional<double> result;
+  while (!result && ms_since(start) < 10000) {
+    // The title's first row of cells holds its heading.
+    if (watch.shows_anything("TALVIK", 200, 32)) {
+      result = ms_since(start);
+    } else {
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+  stop_program(started);
+  return result;
+}
+
+void measure_program(const char* binary) {
+  if (auto first = first_visible_frame_ms(binary)) {
+    std::printf("program_start_to_first_window_frame %.0f ms\n", *first);
+  }
+  for (bool terminal : {false, true}) {
+    Started started = start_program(binary, terminal);
+    // Let it reach the title and settle; drain what a terminal run writes.
+    const auto start = Clock::now();
+    while (ms_since(start) < 2500) {
+      if (started.pty >= 0) {
+        pollfd readable{started.pty, POLLIN, 0};
+        if (::poll(&readable, 1, 50) > 0) {
+          char sink[4096];
+          if (::read(started.pty, sink, sizeof sink) <= 0) break;
+        }
+      } else {
+        std::this_thread::sleep_for(50ms);
+      }
+    }
+    std::printf("%s %ld kB\n", terminal ? "resident_memory_terminal" : "resident_memory_window",
+                resident_kb(started.pid));
+    stop_program(started);
+  }
+}
+
+}  // namespace
+
+int main() {
+  pid_t xvfb = -1;
+  if (!console::window::display_named()) {
+    xvfb = start_xvfb();
+    if (xvfb < 0) {
+      std::fprintf(stderr, "window_bench: no DISPLAY and Xvfb could not be started\n");
+      return 1;
+    }
+  }
+  try {
+    measure_in_process();
+    measure_reader_at_menu();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "window_bench: %s\n", error.what());
+  }
+  measure_program(TALVIK_BINARY);
+  if (xvfb > 0) {
+    ::kill(xvfb, SIGTERM);
+    ::waitpid(xvfb, nullptr, 0);
+  }
+  return 0;
+}

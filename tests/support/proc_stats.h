@@ -1,0 +1,26 @@
+// What /proc says about a running process: its CPU time, its threads' CPU time, its memory.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+// The whole file, or "" when it cannot be read.
+std::string read_text_file(const std::string& path);
+// utime + stime of all the process's threads, in seconds (clock-tick resolution).
+double process_cpu_seconds(pid_t pid);
+// Nanoseconds on a processor of the threads whose name starts with `prefix` (all of them when
+// empty), from the scheduler's own accounting, which is far finer than clock ticks.
+std::optional<double> threads_cpu_ns(pid_t pid, std::string_view prefix);
+std::optional<long> resident_kb(pid_t pid);
+// The scheduler's state letter of one thread ('R' running or runnable, 'S' asleep, ...), or
+// nullopt when it has gone.
+std::optional<char> thread_state(pid_t pid, pid_t tid);
+// The three load averages, as /proc/loadavg gives them.
+std::string load_average();
+
+}  // namespace testing_support
