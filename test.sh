@@ -4,8 +4,9 @@
 # (build-asan/, all but the tmux and X server tests), and a short fuzzing run of the key decoder
 # when clang's libFuzzer is here.
 set -euo pipefail
-# strace: reader_bench's count of system calls at a menu.
-TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils xvfb xdotool x11-apps libx11-dev strace" source "$(dirname "$0")/scripts/setup.sh"
+# strace: reader_bench's count of system calls at a menu. matchbox-window-manager: the window
+# tests' full screen, which only a window manager grants.
+TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils xvfb xdotool x11-apps libx11-dev strace matchbox-window-manager" source "$(dirname "$0")/scripts/setup.sh"
 
 talvik_build "$talvik_root/build" all -DTALVIK_WERROR=ON
 (cd "$talvik_root/build" && ctest --output-on-failure --timeout 300 "$@")

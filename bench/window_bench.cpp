@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -297,28 +298,43 @@ void stop_program(Started& started) {
   if (started.pty >= 0) ::close(started.pty);
 }
 
-// Time from the fork to a window named TALVIK showing something besides black.
-std::optional<double> first_visible_frame_ms(const char* binary) {
+// Times from the fork to the window's first frame, and to the title. A window not yet drawn
+// shows whatever lay under it (on Xvfb, its grey weave); the first frame is a blank screen,
+// black but for the cursor's light grey at the top left; the title has its light grey heading
+// beside the cursor's cell.
+struct StartTimes {
+  std::optional<double> first_frame_ms, title_ms;
+};
+
+StartTimes start_times(const char* binary) {
   WindowWatch watch;
-  if (!watch.connected()) return std::nullopt;
+  StartTimes times;
+  if (!watch.connected()) return times;
   const auto start = Clock::now();
   Started started = start_program(binary, false);
-  std::optional<double> result;
-  while (!result && ms_since(start) < 10000) {
-    // The title's first row of cells holds its heading.
-    if (watch.shows_anything("TALVIK", 200, 32)) {
-      result = ms_since(start);
-    } else {
-      std::this_thread::sleep_for(1ms);
+  while (!times.title_ms && ms_since(start) < 10000) {
+    const std::set<unsigned long> seen = watch.colours("TALVIK", 0, 200, 32);
+    const bool ours = !seen.empty() && std::all_of(seen.begin(), seen.end(), [](unsigned long c) {
+      return c == 0x000000 || c == 0xAAAAAA;
+    });
+    if (!times.first_frame_ms && ours) times.first_frame_ms = ms_since(start);
+    if (times.first_frame_ms && watch.colours("TALVIK", 40, 160, 32).count(0xAAAAAA) != 0) {
+      times.title_ms = ms_since(start);
     }
+    std::this_thread::sleep_for(1ms);
   }
   stop_program(started);
-  return result;
+  return times;
 }
 
 void measure_program(const char* binary) {
-  if (auto first = first_visible_frame_ms(binary)) {
-    std::printf("program_start_to_first_window_frame %.0f ms\n", *first);
+  const StartTimes times = start_times(binary);
+  if (times.first_frame_ms) {
+    std::printf("program_start_to_first_window_frame %.0f ms\n", *times.first_frame_ms);
+  }
+  if (times.title_ms) {
+    // The pause calibration comes in between, in either presentation.
+    std::printf("program_start_to_title_in_window %.0f ms\n", *times.title_ms);
   }
   for (bool terminal : {false, true}) {
     Started started = start_program(binary, terminal);

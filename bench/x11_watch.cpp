@@ -11,25 +11,24 @@ WindowWatch::~WindowWatch() {
   if (display_ != nullptr) XCloseDisplay(static_cast<Display*>(display_));
 }
 
-bool WindowWatch::shows_anything(const char* wanted, int width, int height) {
+std::set<unsigned long> WindowWatch::colours(const char* wanted, int left, int width, int height) {
   auto* display = static_cast<Display*>(display_);
+  std::set<unsigned long> seen;
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-    return false;
+    return seen;
   }
-  bool drawn = false;
-  for (unsigned i = 0; i < count && !drawn; ++i) {
+  for (unsigned i = 0; i < count && seen.empty(); ++i) {
     char* name = nullptr;
     XWindowAttributes attributes{};
     if (XFetchName(display, children[i], &name) && name != nullptr &&
         std::strcmp(name, wanted) == 0 && XGetWindowAttributes(display, children[i], &attributes) &&
         attributes.map_state == IsViewable) {
-      if (XImage* image = XGetImage(display, children[i], 0, 0, static_cast<unsigned>(width),
+      if (XImage* image = XGetImage(display, children[i], left, 0, static_cast<unsigned>(width),
                                     static_cast<unsigned>(height), AllPlanes, ZPixmap)) {
-        for (int y = 0; y < height && !drawn; ++y) {
-          for (int x = 0; x < width && !drawn; ++x)
-            drawn = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
+        for (int y = 0; y < height; ++y) {
+          for (int x = 0; x < width; ++x) seen.insert(XGetPixel(image, x, y) & 0xFFFFFF);
         }
         XDestroyImage(image);
       }
@@ -37,5 +36,5 @@ bool WindowWatch::shows_anything(const char* wanted, int width, int height) {
     if (name != nullptr) XFree(name);
   }
   if (children != nullptr) XFree(children);
-  return drawn;
+  return seen;
 }

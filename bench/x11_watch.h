@@ -1,5 +1,7 @@
-// Looks at the X display from outside a program: is its window there and drawn yet.
+// Looks at the X display from outside a program: is its window there, and what does it show.
 #pragma once
+
+#include <set>
 
 // Kept apart from the console's headers, whose names Xlib's macros would clash with.
 class WindowWatch {
@@ -11,9 +13,9 @@ class WindowWatch {
   WindowWatch& operator=(const WindowWatch&) = delete;
 
   bool connected() const { return display_ != nullptr; }
-  // True when a top-level window of that name is viewable and its top-left width x height
-  // pixels are not all black.
-  bool shows_anything(const char* name, int width, int height);
+  // The colours (0xRRGGBB) of the rectangle from (x, 0) of width x height in the viewable
+  // top-level window of that name; empty while there is none.
+  std::set<unsigned long> colours(const char* name, int x, int width, int height);
 
  private:
   void* display_ = nullptr;

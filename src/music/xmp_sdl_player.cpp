@@ -35,8 +35,9 @@ enum class ReadOutcome { kRead, kMissing, kUnusable, kTooLarge };
 ReadOutcome read_whole_file(const std::string& name, const std::vector<std::string>& folders,
                             std::vector<std::uint8_t>& bytes) {
   const int fd = open_module_file(name, folders);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::kMissing
-                                                         : ReadOutcome::kUnusable;
+  if (fd < 0) {
+    return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::kMissing : ReadOutcome::kUnusable;
+  }
   ReadOutcome outcome = ReadOutcome::kUnusable;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {

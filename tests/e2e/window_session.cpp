@@ -16,7 +16,7 @@
 
 #include "console/cp437.h"
 #include "console/window/rasteriser.h"
-#include "e2e/x11_close.h"
+#include "e2e/x11_requests.h"
 #include "support/screen_dump.h"
 
 #ifndef TALVIK_BINARY
@@ -189,6 +189,32 @@ XvfbServer::~XvfbServer() {
   }
 }
 
+WindowManager::WindowManager(const std::string& display) {
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::setenv("DISPLAY", display.c_str(), 1);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execlp("matchbox-window-manager", "matchbox-window-manager", "-use_titlebar", "no",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!window_manager_running(display)) {
+    if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      failure_ = "matchbox-window-manager did not start (./test.sh installs it)";
+      return;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+WindowManager::~WindowManager() {
+  if (pid_ > 0 && ::kill(pid_, SIGTERM) == 0) ::waitpid(pid_, nullptr, 0);
+}
+
 Image parse_xwd(const std::string& bytes) {
   auto field = [&](int index) -> std::uint32_t {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 4 * index;
@@ -326,6 +352,15 @@ void WindowDriver::keys(const std::vector<std::string>& names) {
 Image WindowDriver::grab() { return parse_xwd(run("xwd -silent -id " + window_id_)); }
 
 void WindowDriver::close_window() { ask_to_close(display_, std::stoul(window_id_)); }
+
+bool WindowDriver::wait_full_screen(bool wanted, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (full_screen(display_, std::stoul(window_id_)) != wanted) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
 
 std::string WindowDriver::wait_screen(const std::string& name, bool mask_prompt,
                                       std::chrono::milliseconds timeout) {

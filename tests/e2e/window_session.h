@@ -35,6 +35,23 @@ class XvfbServer {
   std::string failure_;
 };
 
+// A window manager on the display (matchbox, which gives its one window the whole screen), for
+// what only a window manager does: full screen.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& display);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+  // Empty when it runs; otherwise why not.
+  const std::string& failure() const { return failure_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string failure_;
+};
+
 // A grabbed picture, 0xRRGGBB a pixel, row-major.
 struct Image {
   int width = 0, height = 0;
@@ -68,6 +85,9 @@ class WindowDriver {
   Image grab();
   // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
   void close_window();
+  // Waits until the window manager shows the window in full screen (or not), for at most
+  // `timeout`; true when it did.
+  bool wait_full_screen(bool wanted, std::chrono::milliseconds timeout);
   // Grabs until the window shows the golden screen, for at most `timeout`; empty when it did,
   // otherwise what differed last.
   std::string wait_screen(const std::string& name, bool mask_prompt,

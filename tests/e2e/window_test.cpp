@@ -1,6 +1,7 @@
 // The reader in a window of its own on an X server of the test's own, screens read back as cells
 // and compared with the goldens of the terminal's end-to-end tests.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -52,22 +53,68 @@ TEST_F(Window, TypicalRun) {
   EXPECT_EQ(ending->status, 0) << session.output();
 }
 
-// Ctrl-C is the break, as in the terminal; closing the window ends the run at once, cleanly.
-TEST_F(Window, CtrlCEndsWith255AndClosingTheWindowWith0) {
-  for (bool close : {false, true}) {
+// The cursor keys arrive as the PC's scan codes: Down twice and Enter open section 3; End and
+// Enter choose Exit.
+TEST_F(Window, CursorKeysMoveTheMenus) {
+  WindowSession session(server_.display(), env());
+  ASSERT_TRUE(session.wait_window(15s)) << session.output();
+  session.keys({"Return"});
+  expect_screen(session, "menu_main", false);
+  session.keys({"Down", "Down", "Return"});
+  expect_screen(session, "menu_section_3", false);
+  session.keys({"Escape"});
+  expect_screen(session, "e2e_main_item_3", false);
+  session.keys({"End", "Return"});
+  const auto ending = session.wait_exit(10s);
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->status, 0);
+}
+
+// Ctrl-C is the break, as in the terminal; closing the window ends the run at once, cleanly; a
+// SIGTERM ends it by that signal once the window is gone.
+TEST_F(Window, CtrlCClosingTheWindowAndSigtermEndTheRun) {
+  enum class End { kCtrlC, kClose, kTerminate };
+  struct Case {
+    End end;
+    int status, signal;
+  };
+  for (const Case& c : {Case{End::kCtrlC, 255, 0}, Case{End::kClose, 0, 0},
+                        Case{End::kTerminate, 128 + SIGTERM, SIGTERM}}) {
     WindowSession session(server_.display(), env());
     ASSERT_TRUE(session.wait_window(15s)) << session.output();
     session.keys({"Return"});
     ASSERT_TRUE(session.wait_screen("menu_main", false).empty());
-    if (close) {
-      session.close_window();
-    } else {
-      session.keys({"ctrl+c"});
+    switch (c.end) {
+      case End::kCtrlC: session.keys({"ctrl+c"}); break;
+      case End::kClose: session.close_window(); break;
+      case End::kTerminate: ::kill(session.pid(), SIGTERM); break;
     }
     const auto ending = session.wait_exit(3s);
-    ASSERT_TRUE(ending.has_value()) << (close ? "close" : "Ctrl-C");
-    EXPECT_EQ(ending->status, close ? 0 : 255) << session.output();
+    ASSERT_TRUE(ending.has_value()) << c.status;
+    EXPECT_EQ(ending->status, c.status) << session.output();
+    EXPECT_EQ(ending->signal, c.signal);
   }
+}
+
+// Alt+Enter asks the window manager for full screen and back, and is no Enter key; the screen
+// stays whole, scaled and centred in the larger window the window manager gives it.
+TEST_F(Window, AltEnterTogglesFullScreen) {
+  e2e::WindowManager manager(server_.display());
+  ASSERT_TRUE(manager.failure().empty()) << manager.failure();
+  WindowSession session(server_.display(), env());
+  ASSERT_TRUE(session.wait_window(15s)) << session.output();
+  session.keys({"Return"});
+  expect_screen(session, "menu_main", false);
+  session.keys({"alt+Return"});
+  EXPECT_TRUE(session.wait_full_screen(true, 5s));
+  expect_screen(session, "menu_main", false);
+  session.keys({"alt+Return"});
+  EXPECT_TRUE(session.wait_full_screen(false, 5s));
+  expect_screen(session, "menu_main", false);
+  session.keys({"E"});
+  const auto ending = session.wait_exit(10s);
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->status, 0);
 }
 
 // Without a terminal the window opens when a display is named; the variable asks for either.

@@ -12,7 +12,7 @@
 namespace testing_support {
 
 struct Options {
-  std::string program;           // absolute path
+  std::string program;  // absolute path
   std::vector<std::string> arguments;
   std::string folder;            // where it starts
   std::vector<std::string> env;  // NAME=value entries for the program

@@ -63,7 +63,8 @@ KeyPress key_press(SDL_Keycode key, Uint16 modifiers) {
   const bool alt = (modifiers & KMOD_LALT) != 0;
   const bool keypad_digits = (modifiers & KMOD_NUM) != 0;
 
-  if (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
+  // Either Alt with Enter: AltGr types nothing with Enter on any layout.
+  if ((modifiers & KMOD_ALT) != 0 && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
     return KeyPress{KeyAction::kToggleFullscreen, {}, false};
   }
   if (ctrl && (key == SDLK_c || key == SDLK_PAUSE || key == SDLK_CANCEL)) {

@@ -112,7 +112,7 @@ WindowPlatform::WindowPlatform() : pixels_(static_cast<std::size_t>(kScreenWidth
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
   SDL_StartTextInput();
   screen_.cells.fill(Cell{' ', 0x07});
-  service(true);
+  draw();
 }
 
 WindowPlatform::~WindowPlatform() { release(); }

@@ -39,6 +39,7 @@ TEST(WindowKeys, PressesGiveTheTerminalsCodes) {
       {SDLK_s, KMOD_LCTRL, KeyAction::kKeystroke, KeyStroke{keys::kCtrlS, 0}},
       {SDLK_q, KMOD_RCTRL, KeyAction::kKeystroke, KeyStroke{keys::kCtrlQ, 0}},
       {SDLK_RETURN, KMOD_LALT, KeyAction::kToggleFullscreen, {}},
+      {SDLK_KP_ENTER, KMOD_RALT, KeyAction::kToggleFullscreen, {}},
       {SDLK_a, 0, KeyAction::kText, {}},
       {SDLK_q, KMOD_RALT, KeyAction::kText, {}},  // AltGr types a character of the layout
   };
