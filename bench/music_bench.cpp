@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "console/console.h"
 #include "console/platform.h"
 #include "music/music.h"
@@ -47,9 +48,6 @@ class QuietPlatform final : public console::Platform {
 
 double seconds_of_audio(const music::PlaybackFigures& figures) { return figures.frames / kRate; }
 
-void figure(const std::string& name, double value, const char* unit) {
-  std::printf("%s %.3f %s\n", name.c_str(), value, unit);
-}
 
 // The callback's CPU time per second of audio and per buffer.
 void report_callback_cost(const std::string& how, const music::PlaybackFigures& figures,
@@ -57,8 +55,8 @@ void report_callback_cost(const std::string& how, const music::PlaybackFigures& 
   const double audio = seconds_of_audio(figures);
   const double cpu_us = figures.callback_cpu_ns / 1e3;
   std::printf("# %s: %.1f s of audio in %.2f s\n", how.c_str(), audio, wall_seconds);
-  figure("music_callback_cpu_" + how, cpu_us / audio, "us/s");
-  figure("music_callback_buffer_" + how,
+  bench::print_figure("music_callback_cpu_" + how, cpu_us / audio, "us/s");
+  bench::print_figure("music_callback_buffer_" + how,
          cpu_us / (figures.frames / double(XmpSdlPlayer::kFramesPerBuffer)), "us");
 }
 
@@ -145,9 +143,9 @@ int main(int argc, char** argv) {
   auto summary = [](const std::string& name, std::vector<double> ms) {
     if (ms.empty()) return;
     std::sort(ms.begin(), ms.end());
-    figure(name + "_min", ms.front(), "ms");
-    figure(name + "_median", ms[ms.size() / 2], "ms");
-    figure(name + "_max", ms.back(), "ms");
+    bench::print_figure(name + "_min", ms.front(), "ms");
+    bench::print_figure(name + "_median", ms[ms.size() / 2], "ms");
+    bench::print_figure(name + "_max", ms.back(), "ms");
   };
   std::printf("# from start_music: its return, and the first non-zero sample rendered (%d runs)\n",
               kRuns);

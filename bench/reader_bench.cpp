@@ -26,6 +26,7 @@
 
 #include "bench_support.h"
 #include "cursor_tracker.h"
+#include "figures_table.h"
 #include "support/child_process.h"
 #include "support/proc_stats.h"
 #include "support/pty_session.h"
@@ -40,6 +41,9 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using bench::Figures;
 using bench::format;
+using bench::kArtNominal;
+using bench::kFadeNominal;
+using bench::kSweepNominal;
 using bench::Strain;
 using testing_support::PtySession;
 
@@ -49,9 +53,6 @@ constexpr std::string_view kSectionMenuText = "Kewl Ascii Art";
 constexpr std::string_view kArtHeading = "8.2 Kewl Ascii Art";
 constexpr std::string_view kPromptText = "-=Enter=-";
 constexpr int kPromptRow = 24, kPromptColumn = 35;
-// What the pauses add up to: 163 paced lines of 50 ms, a sweep of 8 frames of 100 ms, and a fade
-// of 256 steps of 7 ms.
-constexpr double kArtNominal = 163 * 0.050, kSweepNominal = 8 * 0.100, kFadeNominal = 256 * 0.007;
 constexpr int kSweepFrames = 8;
 constexpr auto kTitleWatch = 3500ms;  // four sweeps and a little
 // Frames of the prompt come 100 ms apart; reads closer than this belong to one frame.
@@ -418,133 +419,6 @@ void measure_under(const Strain& strain, const Options& options, const std::stri
   talvik->stop(SIGTERM, 2000ms);
 }
 
-// --- The tables -------------------------------------------------------------------------------
-
-class Table {
- public:
-  Table(const Figures& figures, bool markdown) : figures_(figures), markdown_(markdown) {}
-
-  // The figure formatted with `pattern`, or "not measured" (and the name noted as missing).
-  std::string show(const std::string& name, const char* pattern, double scale = 1) const {
-    const auto value = figures_.get(name);
-    return value ? format(pattern, *value * scale) : "not measured";
-  }
-  // The same for a figure of a program that may not be installed: "" without it.
-  std::string show_if(const char* program, const std::string& text, const std::string& name,
-                      const char* pattern, double scale = 1) const {
-    if (!testing_support::on_path(program)) return "";
-    return text + show(name, pattern, scale);
-  }
-  void row(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
-  void print(const std::vector<std::string>& heading) const {
-    std::vector<std::size_t> widths(heading.size(), 0);
-    for (const auto& cells : rows_) {
-      for (std::size_t i = 0; i < cells.size() && i < widths.size(); ++i) {
-        widths[i] = std::max(widths[i], cells[i].size());
-      }
-    }
-    for (std::size_t i = 0; i < heading.size(); ++i)
-      widths[i] = std::max(widths[i], heading[i].size());
-    const auto line = [&](const std::vector<std::string>& cells) {
-      std::string text = markdown_ ? "| " : "";
-      for (std::size_t i = 0; i < widths.size(); ++i) {
-        const std::string cell = i < cells.size() ? cells[i] : "";
-        text += markdown_ ? cell + " |" + (i + 1 < widths.size() ? " " : "")
-                          : format("%-*s", static_cast<int>(widths[i]), cell.c_str()) +
-                                (i + 1 < widths.size() ? " | " : "");
-      }
-      std::printf("%s\n", text.c_str());
-    };
-    line(heading);
-    std::string rule;
-    for (std::size_t i = 0; i < widths.size(); ++i) {
-      rule +=
-          markdown_ ? "|---" : std::string(widths[i], '-') + (i + 1 < widths.size() ? "-+-" : "");
-    }
-    std::printf("%s%s\n", rule.c_str(), markdown_ ? "|" : "");
-    for (const auto& cells : rows_) line(cells);
-    std::printf("\n");
-  }
-
- private:
-  const Figures& figures_;
-  bool markdown_;
-  std::vector<std::vector<std::string>> rows_;
-};
-
-// Median and worst of a figure as ratios of nominal, under each strain measured.
-std::string ratios(const Table& table, const Options& options, const std::string& name,
-                   const std::string& low, const std::string& high) {
-  std::string text;
-  for (const Strain& strain : options.strains) {
-    if (!text.empty()) text += "; ";
-    text += strain.name + " " + table.show(strain.prefix() + name + low, "%.3f") + "-" +
-            table.show(strain.prefix() + name + high, "%.3f");
-  }
-  return text;
-}
-
-void print_tables(const Figures& figures, const Options& options) {
-  Table timing(figures, options.markdown);
-  for (const int ms : {7, 50, 100}) {
-    const std::string name = format("console.delay_ms_%d", ms);
-    std::string late;
-    for (const Strain& strain : options.strains) {
-      late +=
-          (late.empty() ? "" : ", ") + timing.show(strain.prefix() + name + ".over_1_03", "%.0f");
-    }
-    timing.row({format("`delay_ms`(%d), median and worst of 60 (over 1.03: %s)", ms, late.c_str()),
-                ratios(timing, options, name, ".median_ratio", ".max_ratio")});
-  }
-  timing.row(
-      {"counted pause alone, 50 ms, median and worst of 20",
-       ratios(timing, options, "console.counted_delay_ms_50", ".median_ratio", ".max_ratio")});
-  std::string art, fade;
-  for (const Strain& strain : options.strains) {
-    art += (art.empty() ? "" : "; ") + strain.name + " " +
-           timing.show(strain.prefix() + "art_page.ratio", "%.3f");
-    fade += (fade.empty() ? "" : "; ") + strain.name + " " +
-            timing.show(strain.prefix() + "exit_fade.ratio", "%.3f");
-  }
-  timing.row({format("art page's rise, nominal %.2f s", kArtNominal), art});
-  timing.row({format("prompt's sweep of 8 frames, nominal %.2f s, fastest-slowest", kSweepNominal),
-              ratios(timing, options, "prompt_sweep", ".min_ratio", ".max_ratio")});
-  timing.row({format("exit fade, nominal %.2f s", kFadeNominal), fade});
-  std::printf(
-      "\nPauses, measured / nominal (plain; pinned: taskset -c 0; busy: one busy process "
-      "a processor):\n");
-  timing.print({"pause", "measured / nominal"});
-
-  Table table(figures, options.markdown);
-  table.row({"start to the title screen", table.show("start_to_title.median", "%.0f ms"),
-             table.show_if("less", "`less`, 100-line text, to its first screen: ",
-                           "less.start_to_screen.median", "%.1f ms")});
-  table.row({"calibration of the pause", table.show("console.calibration", "%.0f ms"), ""});
-  table.row({"bytes to the terminal per second, menu idle, clock running",
-             table.show("menu.bytes_per_s", "%.0f B/s"),
-             table.show_if("less", "`less` at its prompt: ", "less.bytes_per_s", "%.0f B/s")});
-  table.row({"system calls per second, menu idle (strace)",
-             table.show("menu.syscalls_per_s", "%.0f") + " (program thread: " +
-                 table.show("menu.program_thread_syscalls_per_s", "%.0f") + ")",
-             ""});
-  table.row({"resident memory at a menu, music playing", table.show("menu.resident", "%.1f MB"),
-             table.show_if("less", "`less`: ", "less.resident", "%.1f MB") +
-                 table.show_if("openmpt123", ", `openmpt123` playing the tune: ",
-                               "openmpt.resident", "%.1f MB")});
-  table.row({"CPU at an idle menu", table.show("menu.cpu_percent", "%.0f %% of one core"),
-             table.show_if("less", "`less`: ", "less.cpu_percent", "%.0f %%")});
-  table.row({"CPU per second of audio",
-             table.show("music_callback_cpu_real_time", "%.2f ms", 1e-3) + " in the callback, " +
-                 table.show("menu.audio_thread_us_per_s", "%.1f ms", 1e-3) +
-                 " for SDL's whole audio thread",
-             table.show_if("openmpt123", "`openmpt123` playing: ",
-                           "openmpt.realtime_us_per_audio_s", "%.1f ms", 1e-3)});
-  table.row({"time from `start_music` to the first audible sample",
-             table.show("music_first_audible_median", "%.1f ms"), ""});
-  std::printf("Other figures:\n");
-  table.print({"figure", "TALVIK", "what a user would otherwise run"});
-}
-
 // A figure the tables name but no bench printed is a fault of the benches, not a blank cell.
 int report_missing(const Figures& figures) {
   if (figures.missing().empty()) return 0;
@@ -594,7 +468,7 @@ int main(int argc, char** argv) {
   if (!options->from.empty()) {
     Figures figures;
     figures.add_output(testing_support::read_text_file(options->from), "", false);
-    print_tables(figures, *options);
+    bench::print_tables(figures, options->strains, options->markdown);
     return report_missing(figures);
   }
   ::signal(SIGPIPE, SIG_IGN);
@@ -620,7 +494,7 @@ int main(int argc, char** argv) {
       testing_support::run_to_end({MUSIC_BENCH, folder_of(options->program)}, true);
   figures.add_output(music.output);
 
-  print_tables(figures, *options);
+  bench::print_tables(figures, options->strains, options->markdown);
   std::printf(
       "(%.0f s in all; load now %s; a shared machine's speed varies from moment to "
       "moment, so run it again before trusting a difference)\n",
