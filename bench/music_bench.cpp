@@ -48,7 +48,6 @@ class QuietPlatform final : public console::Platform {
 
 double seconds_of_audio(const music::PlaybackFigures& figures) { return figures.frames / kRate; }
 
-
 // The callback's CPU time per second of audio and per buffer.
 void report_callback_cost(const std::string& how, const music::PlaybackFigures& figures,
                           double wall_seconds) {
@@ -57,7 +56,7 @@ void report_callback_cost(const std::string& how, const music::PlaybackFigures& 
   std::printf("# %s: %.1f s of audio in %.2f s\n", how.c_str(), audio, wall_seconds);
   bench::print_figure("music_callback_cpu_" + how, cpu_us / audio, "us/s");
   bench::print_figure("music_callback_buffer_" + how,
-         cpu_us / (figures.frames / double(XmpSdlPlayer::kFramesPerBuffer)), "us");
+                      cpu_us / (figures.frames / double(XmpSdlPlayer::kFramesPerBuffer)), "us");
 }
 
 music::PlaybackFigures play_for(double audio_seconds, double& wall_seconds) {

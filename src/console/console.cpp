@@ -75,18 +75,12 @@ void Console::store(int column, int row, Cell cell) {
 
 void Console::put(std::uint8_t ch) {
   switch (ch) {
-    case 7:
-      platform_.bell();
-      return;
+    case 7: platform_.bell(); return;
     case 8:
       if (cursor_column_ > window_.left) --cursor_column_;
       return;
-    case 10:
-      line_step();
-      return;
-    case 13:
-      cursor_column_ = window_.left;
-      return;
+    case 10: line_step(); return;
+    case 13: cursor_column_ = window_.left; return;
     default:
       store(cursor_column_, cursor_row_, Cell{ch, attribute_});
       if (++cursor_column_ > window_.right) {
@@ -174,8 +168,8 @@ void Console::set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line, b
 }
 
 void Console::present() {
-  const bool cursor_moved = cursor_shape_.visible && (cursor_column_ != shown_column_ ||
-                                                      cursor_row_ != shown_row_);
+  const bool cursor_moved =
+      cursor_shape_.visible && (cursor_column_ != shown_column_ || cursor_row_ != shown_row_);
   const bool changed = changed_ || cursor_moved || cursor_shape_ != shown_shape_;
   changed_ = false;
   shown_column_ = cursor_column_;

@@ -9,7 +9,7 @@ namespace music {
 // Outcomes that play_module stores in its result.
 enum PlayResult : std::uint16_t {
   kPlaying = 0,
-  kFileUnusable = 1,   // not found, not readable, or shorter than its contents require
+  kFileUnusable = 1,  // not found, not readable, or shorter than its contents require
   kAlreadyPlaying = 2,
   kNoMemory = 4,
 };

@@ -25,8 +25,7 @@ inline constexpr std::array<std::uint8_t, 32> kFrameChars = {
 inline constexpr std::uint8_t kShadowAttribute = 0x08;
 
 // Needs the whole screen as the text window. Leaves the current attribute at fg on bg.
-void draw_box(console::Console& console, int left, int top, int right, int bottom,
-              std::uint8_t fg, std::uint8_t bg, std::string_view title, FrameStyle style,
-              bool shadow);
+void draw_box(console::Console& console, int left, int top, int right, int bottom, std::uint8_t fg,
+              std::uint8_t bg, std::string_view title, FrameStyle style, bool shadow);
 
 }  // namespace widgets

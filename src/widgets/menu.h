@@ -20,7 +20,6 @@ using MenuItems = std::array<MenuItem, 10>;
 std::uint8_t run_menu(console::Console& console, const ClockState& clock, MenuItems items,
                       std::uint8_t count, std::uint8_t& choice, std::uint8_t top_row,
                       std::uint8_t column, std::uint8_t normal_fg, std::uint8_t normal_bg,
-                      std::uint8_t hotkey_fg, std::uint8_t highlight_fg,
-                      std::uint8_t highlight_bg);
+                      std::uint8_t hotkey_fg, std::uint8_t highlight_fg, std::uint8_t highlight_bg);
 
 }  // namespace widgets

@@ -1,12 +1,13 @@
 // The cell screen: attributes, windows, text output with wrap and scroll, snapshots, cursor.
+#include "console/console.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console/console.h"
 #include "console/program_exit.h"
-#include "support/scripted_platform.h"
 #include "support/screen_dump.h"
+#include "support/scripted_platform.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ TEST_F(ConsoleTest, SetWindowMovesTheCursorAndIgnoresInvalidRectangles) {
   EXPECT_EQ(console.cursor_column(), 2);
   EXPECT_EQ(console.cursor_row(), 5);
   console.goto_xy(3, 4);
-  const int invalid[][4] = {{1, 1, 81, 25}, {0, 1, 80, 25}, {1, 0, 80, 25}, {1, 1, 80, 26},
-                            {10, 1, 9, 25}, {1, 10, 80, 9}};
+  const int invalid[][4] = {{1, 1, 81, 25}, {0, 1, 80, 25}, {1, 0, 80, 25},
+                            {1, 1, 80, 26}, {10, 1, 9, 25}, {1, 10, 80, 9}};
   for (const auto& w : invalid) {
     console.set_window(w[0], w[1], w[2], w[3]);
     EXPECT_EQ(console.window(), (console::Window{2, 5, 78, 23}));

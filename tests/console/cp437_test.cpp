@@ -1,7 +1,7 @@
 // Code page 437 glyphs and the conversion of UTF-8 source texts.
-#include <gtest/gtest.h>
-
 #include "console/cp437.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,9 +22,11 @@ TEST(Cp437, ConvertsUtf8Texts) {
       {"█▄▀░▒▓", "\xDB\xDC\xDF\xB0\xB1\xB2"},
       {"a\tb", "a\tb"},
       {"╔═╗", "\xC9\xCD\xBB"},
-      {"€", "?"},            // no CP437 glyph
-      {"\xC3", "?"},         // cut short
-      {"\xFF" "x", "?x"},    // not UTF-8 at all
+      {"€", "?"},     // no CP437 glyph
+      {"\xC3", "?"},  // cut short
+      {"\xFF"
+       "x",
+       "?x"},  // not UTF-8 at all
   };
   for (const auto& [utf8, cp437] : cases) EXPECT_EQ(console::cp437_from_utf8(utf8), cp437) << utf8;
 }

@@ -38,9 +38,11 @@ TEST(EndToEnd, TypicalRun) {
   terminal.send_keys({"Enter"});
   expect_screen(terminal, "e2e_section_3_item_2", "Select Subsection");
   terminal.send_keys({"Escape"});
-  ASSERT_TRUE(terminal.wait_for([](const console::TextScreen& s) {
-    return cells_text(s, 13, 5, 10) != "═════";  // the section box is gone
-  }, 5s));
+  ASSERT_TRUE(terminal.wait_for(
+      [](const console::TextScreen& s) {
+        return cells_text(s, 13, 5, 10) != "═════";  // the section box is gone
+      },
+      5s));
   expect_screen(terminal, "e2e_main_item_3", "Main Menu");
   terminal.send_keys({"E"});
   const auto ending = terminal.wait_exit(10s);
@@ -66,9 +68,14 @@ TEST(EndToEnd, OnePageOfEverySection) {
   TmuxTerminal terminal(e2e::reader_options());
   ASSERT_TRUE(terminal.wait_for_text("Updated:", 15s));
   terminal.send_keys({"Enter"});
-  const char* headings[] = {"1.1 What is an emulator?", "2.1 What is a console copier?",
-                            "3.1 NES Roms", "4.1 PlayStation", "5.1 What is", "6.1 List of",
-                            "7.1 List of Lamers", "8.1 Thanx to...."};
+  const char* headings[] = {"1.1 What is an emulator?",
+                            "2.1 What is a console copier?",
+                            "3.1 NES Roms",
+                            "4.1 PlayStation",
+                            "5.1 What is",
+                            "6.1 List of",
+                            "7.1 List of Lamers",
+                            "8.1 Thanx to...."};
   for (int s = 1; s <= 8; ++s) {
     ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s));
     terminal.send_keys({std::to_string(s)});
@@ -80,14 +87,17 @@ TEST(EndToEnd, OnePageOfEverySection) {
       expect_screen(terminal, "e2e_page_" + std::to_string(s) + "_1_second", "03/20/97", true);
       terminal.send_keys({"Enter"});
     }
-    ASSERT_TRUE(terminal.wait_for([](const console::TextScreen& screen) {
-      return cells_text(screen, 24, 35, 43).find("Enter") == std::string::npos;
-    }, 5s)) << terminal.capture_text();
+    ASSERT_TRUE(terminal.wait_for(
+        [](const console::TextScreen& screen) {
+          return cells_text(screen, 24, 35, 43).find("Enter") == std::string::npos;
+        },
+        5s))
+        << terminal.capture_text();
     terminal.send_keys({"Escape"});
     // An Esc followed at once by another key reads as an Alt chord: wait for the box to go.
-    ASSERT_TRUE(terminal.wait_for([s](const console::TextScreen& screen) {
-      return screen.at(5, s + 7).character != 0xD5;
-    }, 5s));
+    ASSERT_TRUE(terminal.wait_for(
+        [s](const console::TextScreen& screen) { return screen.at(5, s + 7).character != 0xD5; },
+        5s));
   }
 }
 
@@ -97,9 +107,11 @@ TEST(EndToEnd, ArtPageAtItsPrompt) {
   terminal.send_keys({"Enter", "8", "2"});
   ASSERT_TRUE(terminal.wait_for_text("8.2 Kewl Ascii Art", 5s));
   // 163 paced lines of 50 ms: the picture rises for about eight seconds before the prompt.
-  ASSERT_TRUE(terminal.wait_for([](const console::TextScreen& screen) {
-    return cells_text(screen, 24, 35, 43).find("Enter") != std::string::npos;
-  }, 30s));
+  ASSERT_TRUE(terminal.wait_for(
+      [](const console::TextScreen& screen) {
+        return cells_text(screen, 24, 35, 43).find("Enter") != std::string::npos;
+      },
+      30s));
   expect_screen(terminal, "e2e_art_prompt", "Enter", true);
   terminal.send_keys({"Enter"});
   expect_screen(terminal, "e2e_section_8_item_2", "Select Subsection");

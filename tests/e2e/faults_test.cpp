@@ -93,9 +93,11 @@ TEST(Faults, ResizedDuringTheArtPageComesBackToTheSamePrompt) {
   EXPECT_TRUE(terminal.wait_for_text("this one is 70x20.", 5s));
   std::this_thread::sleep_for(500ms);
   terminal.resize(80, 25);
-  ASSERT_TRUE(terminal.wait_for([](const console::TextScreen& screen) {
-    return cells_text(screen, 24, 35, 43).find("Enter") != std::string::npos;
-  }, 30s));
+  ASSERT_TRUE(terminal.wait_for(
+      [](const console::TextScreen& screen) {
+        return cells_text(screen, 24, 35, 43).find("Enter") != std::string::npos;
+      },
+      30s));
   expect_screen(terminal, "e2e_art_prompt", "Enter", true);
 }
 
@@ -108,11 +110,14 @@ std::string garbage() {
   for (int i = 0; i < 400; ++i) {
     switch (next() % 8) {
       case 0: bytes += static_cast<char>(0x80 + next() % 0x40); break;  // stray continuation
-      case 1: bytes += next() % 2 ? "\xe2\x95" : "\xc3"; break;  // a cut character
+      case 1: bytes += next() % 2 ? "\xe2\x95" : "\xc3"; break;         // a cut character
       case 2: bytes += "\x1b[" + std::to_string(next() % 99 + 30) + "~"; break;
       case 3: bytes += "\x1b[<0;" + std::to_string(next() % 80) + ";5M"; break;
-      case 4: bytes += "\x1b[M"; bytes += static_cast<char>(32 + next() % 3);
-              bytes += "!!"; break;
+      case 4:
+        bytes += "\x1b[M";
+        bytes += static_cast<char>(32 + next() % 3);
+        bytes += "!!";
+        break;
       case 5: bytes += "\x1b]2;flood\x07"; break;
       case 6: bytes += "\x1b[?" + std::to_string(next() % 2000) + "h"; break;
       default: bytes += "\xff\xfe"; break;
@@ -143,9 +148,8 @@ TEST(Faults, AFloodOfGarbageAtAMenuLeavesItIntactAndAnswering) {
   terminal.send_keys({"3"});
   expect_screen(terminal, "menu_section_3", "Select Subsection");
   terminal.send_keys({"Escape"});
-  ASSERT_TRUE(terminal.wait_for([](const console::TextScreen& s) {
-    return s.at(5, 10).character != 0xD5;
-  }, 5s));
+  ASSERT_TRUE(terminal.wait_for(
+      [](const console::TextScreen& s) { return s.at(5, 10).character != 0xD5; }, 5s));
   terminal.send_keys({"E"});
   const auto ending = terminal.wait_exit(10s);
   ASSERT_TRUE(ending.has_value());
@@ -164,9 +168,12 @@ TEST(Faults, AFloodOfGarbageAtAPromptIsDrainedAndEnterStillCloses) {
   // the buffer is empty again well within two seconds, and an Enter then is taken.
   std::this_thread::sleep_for(2s);
   terminal.send_keys({"Enter"});
-  EXPECT_TRUE(terminal.wait_for([](const console::TextScreen& screen) {
-    return cells_text(screen, 24, 35, 43).find("Enter") == std::string::npos;
-  }, 8s)) << terminal.capture_text();
+  EXPECT_TRUE(terminal.wait_for(
+      [](const console::TextScreen& screen) {
+        return cells_text(screen, 24, 35, 43).find("Enter") == std::string::npos;
+      },
+      8s))
+      << terminal.capture_text();
 }
 
 TEST(Faults, ALocaleWithoutUtf8DrawsLinesAndShadesNotGarbage) {
@@ -223,7 +230,8 @@ TEST(Faults, BadMusicFilesPlayNothingAndSayNothing) {
     ASSERT_TRUE(ending.has_value()) << kind;
     EXPECT_EQ(ending->status, 0) << kind;
     EXPECT_EQ(terminal.capture_text().find_first_not_of(" \n"), std::string::npos)
-        << kind << ": something was written:\n" << terminal.capture_text();
+        << kind << ": something was written:\n"
+        << terminal.capture_text();
   }
 }
 

@@ -19,7 +19,8 @@ namespace {
 using testing_support::RecordingPlayer;
 using testing_support::ScriptedPlatform;
 
-using console::keys::kEnter, console::keys::kEnterScan, console::keys::kEsc, console::keys::kEscScan;
+using console::keys::kEnter, console::keys::kEnterScan, console::keys::kEsc,
+    console::keys::kEscScan;
 const std::string kWarning =
     "Sound will not be played while in Windows. Please exit to DOS to hear music.";
 

@@ -78,9 +78,9 @@ TEST(TitleScreenText, HeadingLogoRowsAndTailHaveTheirWidthsAndIndents) {
     ASSERT_EQ(line.size(), 41u);
     EXPECT_EQ(leading_spaces(line), 15 - row);
     EXPECT_NE(line.back(), ' ');
-    EXPECT_TRUE(std::all_of(line.begin() + leading_spaces(line), line.end(),
-                            [](char ch) { return ch == ' ' || is_logo_character(ch); }))
-        << line;
+    EXPECT_TRUE(std::all_of(line.begin() + leading_spaces(line), line.end(), [](char ch) {
+      return ch == ' ' || is_logo_character(ch);
+    })) << line;
   }
 
   ASSERT_EQ(text.logo_tail.size(), 2u);

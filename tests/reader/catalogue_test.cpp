@@ -1,6 +1,4 @@
 // The document's shape: every entry and the credits page checked against the catalogue's rows.
-#include "reader/document/document.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "reader/document/document.h"
 #include "reader/document/names.h"
 #include "reader/document/page_step.h"
 

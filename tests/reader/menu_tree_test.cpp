@@ -7,8 +7,8 @@
 
 #include "reader/menu_walk.h"
 #include "support/screen_dump.h"
-#include "support/scripted_platform.h"
 #include "support/screen_golden.h"
+#include "support/scripted_platform.h"
 
 namespace {
 

@@ -76,8 +76,8 @@ std::string first_difference(const std::string& expected, const std::string& act
     const std::string b = i < got.size() ? got[i] : "<missing>";
     if (a != b) {
       std::ostringstream out;
-      out << "line " << i + 1 << " differs from column " << first_column(a, b) << "\n  expected: "
-          << a << "\n  actual:   " << b;
+      out << "line " << i + 1 << " differs from column " << first_column(a, b)
+          << "\n  expected: " << a << "\n  actual:   " << b;
       return out.str();
     }
   }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "support/screen_dump.h"
-#include "support/scripted_platform.h"
 #include "support/screen_golden.h"
+#include "support/scripted_platform.h"
 
 namespace {
 

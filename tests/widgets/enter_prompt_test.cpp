@@ -6,9 +6,9 @@
 #include <string>
 
 #include "support/screen_dump.h"
+#include "support/screen_golden.h"
 #include "support/scripted_platform.h"
 #include "widgets/box.h"
-#include "support/screen_golden.h"
 
 namespace {
 

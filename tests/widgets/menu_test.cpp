@@ -8,8 +8,8 @@
 
 #include "console/keys.h"
 #include "support/screen_dump.h"
-#include "support/scripted_platform.h"
 #include "support/screen_golden.h"
+#include "support/scripted_platform.h"
 
 namespace {
 
@@ -97,7 +97,13 @@ TEST_F(MenuTest, KeySequencesMoveTheHighlightAndLeave) {
       {"Enter on the remembered item", 3, {{kEnter}}, 3, 3, 3, opened},
       {"Up from 1 wraps to the last", 1, {ext(kUp), {kEnter}}, 10, 10, 10, after_hotkey_2},
       {"Down from the last wraps to 1", 10, {ext(kDown), {kEnter}}, 1, 1, 1, after_hotkey_2},
-      {"Down from 8 steps over the separator", 8, {ext(kDown), {kEnter}}, 10, 10, 10, after_hotkey_2},
+      {"Down from 8 steps over the separator",
+       8,
+       {ext(kDown), {kEnter}},
+       10,
+       10,
+       10,
+       after_hotkey_2},
       {"Up from 10 steps over the separator", 10, {ext(kUp), {kEnter}}, 8, 8, 8, after_text},
       {"Left and Right move like Up and Down",
        4,
@@ -106,15 +112,33 @@ TEST_F(MenuTest, KeySequencesMoveTheHighlightAndLeave) {
        3,
        3,
        after_hotkey_2},
-      {"extended 54 and 56 go up", 5, {ext(kDigit6), ext(kDigit8), {kEnter}}, 3, 3, 3, after_hotkey_2},
-      {"extended 50 and 52 go down", 1, {ext(kDigit2), ext(kDigit4), {kEnter}}, 3, 3, 3, after_hotkey_2},
+      {"extended 54 and 56 go up",
+       5,
+       {ext(kDigit6), ext(kDigit8), {kEnter}},
+       3,
+       3,
+       3,
+       after_hotkey_2},
+      {"extended 50 and 52 go down",
+       1,
+       {ext(kDigit2), ext(kDigit4), {kEnter}},
+       3,
+       3,
+       3,
+       after_hotkey_2},
       {"Home", 5, {ext(kHome), {kEnter}}, 1, 1, 1, after_hotkey_2},
       {"PgUp", 5, {ext(kPgUp), {kEnter}}, 1, 1, 1, after_hotkey_2},
       {"End", 5, {ext(kEnd), {kEnter}}, 10, 10, 10, after_hotkey_2},
       {"PgDn", 5, {ext(kPgDn), {kEnter}}, 10, 10, 10, after_hotkey_2},
       {"Home on item 1 redraws nothing", 1, {ext(kHome), {kEnter}}, 1, 1, 1, opened},
       {"End on the last item redraws nothing", 10, {ext(kEnd), {kEnter}}, 10, 10, 10, opened},
-      {"unknown extended codes are ignored", 2, {ext(console::keys::kF1), ext(13), ext(27), {kEnter}}, 2, 2, 2, opened},
+      {"unknown extended codes are ignored",
+       2,
+       {ext(console::keys::kF1), ext(13), ext(27), {kEnter}},
+       2,
+       2,
+       2,
+       opened},
       {"Esc returns 0 and remembers 1; the highlight stays",
        2,
        {ext(kDown), {kEsc}},

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
-#include <vector>
 #include <thread>
-#include <unistd.h>
+#include <vector>
 
 #include "support/pty_session.h"
 
@@ -83,7 +83,7 @@ TEST(ProgramOnATerminal, TerminateAndHangUpSignalsRestoreAndEndByTheSignal) {
 TEST(ProgramOnATerminal, RefusesInputOrOutputThatIsNotATerminal) {
   const std::string stem = "/tmp/talvik_" + std::to_string(::getpid());
   const std::string redirections[] = {
-      "</dev/null >" + stem + ".out",                        // input from a file
+      "</dev/null >" + stem + ".out",  // input from a file
       "<" + std::string(TALVIK_BINARY) + " >" + stem + ".out",
       "> " + stem + ".out < /dev/null",
   };
@@ -92,8 +92,7 @@ TEST(ProgramOnATerminal, RefusesInputOrOutputThatIsNotATerminal) {
   for (const std::string& r : redirections) commands.push_back(TALVIK_BINARY + (" " + r));
   commands.push_back(piped);
   for (const std::string& command : commands) {
-    const std::string full =
-        "cd '" + program_folder() + "' && " + command + " 2>" + stem + ".err";
+    const std::string full = "cd '" + program_folder() + "' && " + command + " 2>" + stem + ".err";
     const int status = std::system(full.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << command;
     EXPECT_EQ(WEXITSTATUS(status), 1) << command;
