@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/host/key_queue.h"
+#include "console/host/write_all.h"
 #include "console/terminal/input_reader.h"
 #include "console/terminal/key_decoder.h"
 
@@ -38,18 +39,14 @@ struct Pipe {
     ::close(fds[0]);
     ::close(fds[1]);
   }
-  void write_all(const std::string& bytes) const {
-    for (std::size_t at = 0; at < bytes.size();) {
-      const ssize_t n = ::write(fds[1], bytes.data() + at, bytes.size() - at);
-      if (n <= 0) return;
-      at += static_cast<std::size_t>(n);
-    }
-  }
+  void write_all(const std::string& bytes) const { console::host::write_all(fds[1], bytes); }
   int fds[2];
 };
 
-// From the first byte of a paste written to the terminal until the Enter after it is waiting.
-double paste_then_enter_us(const std::string& paste) {
+// The median of 20 runs, each on a fresh input thread reading a pipe: from the first of `bytes`
+// written to the pipe until `done(queue, reader, start)` returns.
+template <typename Done>
+double median_run_us(const std::string& bytes, Done done) {
   std::vector<double> runs;
   for (int run = 0; run < 20; ++run) {
     Pipe pipe;
@@ -57,35 +54,35 @@ double paste_then_enter_us(const std::string& paste) {
     InputReader reader(pipe.fds[0], queue, KeyDecoder::Options{});
     reader.start();
     const auto start = Clock::now();
-    std::jthread writer([&] { pipe.write_all(paste + "\r"); });
-    // Keys that found room come first; the Enter is the first 13 in the buffer.
-    for (;;) {
-      const auto key = queue.wait_pop(std::chrono::seconds(5));
-      if (!key || key->char_code == 13) break;
-    }
+    std::jthread writer([&] { pipe.write_all(bytes); });
+    done(queue, reader, start);
     runs.push_back(us_since(start));
     reader.stop();
   }
   return median(runs);
 }
 
+// From the first byte of a paste written to the terminal until the Enter after it is waiting.
+double paste_then_enter_us(const std::string& paste) {
+  return median_run_us(paste + "\r", [](KeyQueue& queue, InputReader&, Clock::time_point) {
+    // Keys that found room come first; the Enter is the first 13 in the buffer.
+    for (;;) {
+      const auto key = queue.wait_pop(std::chrono::seconds(5));
+      if (!key || key->char_code == 13) return;
+    }
+  });
+}
+
 // A paste of keys: the buffer takes 15, the rest (and the Enter after them) are refused at once.
 // From the first byte written until the last keystroke has been refused.
 double paste_refused_us(std::size_t letters) {
-  std::vector<double> runs;
-  for (int run = 0; run < 20; ++run) {
-    Pipe pipe;
-    KeyQueue queue;
-    InputReader reader(pipe.fds[0], queue, KeyDecoder::Options{});
-    reader.start();
-    const auto start = Clock::now();
-    std::jthread writer([&] { pipe.write_all(std::string(letters, 'x') + "\r"); });
-    const std::uint64_t refused = letters + 1 - KeyQueue::kCapacity;
-    while (reader.refused() < refused && us_since(start) < 5e6) std::this_thread::yield();
-    runs.push_back(us_since(start));
-    reader.stop();
-  }
-  return median(runs);
+  const std::uint64_t refused = letters + 1 - KeyQueue::kCapacity;
+  return median_run_us(std::string(letters, 'x') + "\r",
+                       [refused](KeyQueue&, InputReader& reader, Clock::time_point start) {
+                         while (reader.refused() < refused && us_since(start) < 5e6) {
+                           std::this_thread::yield();
+                         }
+                       });
 }
 
 double key_latency_us() {

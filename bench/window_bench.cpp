@@ -2,20 +2,13 @@
 // whole screen, frames drawn while idle, the presentation's own work beside the menus' busy poll,
 // and resident memory beside the terminal presentation's. Runs on $DISPLAY, or on an Xvfb of its
 // own when none is set. Prints one "name value unit" line a figure.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,59 +21,24 @@
 #include "console/window/window_platform.h"
 #include "music/music.h"
 #include "reader/program.h"
+#include "support/child_process.h"
+#include "support/playing_player.h"
+#include "support/proc_stats.h"
+#include "support/pty_session.h"
+#include "support/xvfb_server.h"
 #include "x11_watch.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using testing_support::resident_kb;
 
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// ---- an X server when the environment names none ----
-
-pid_t start_xvfb() {
-  int fds[2];
-  if (::pipe(fds) != 0) return -1;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], 3);
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  std::string number;
-  char buffer[16];
-  pollfd ready{fds[0], POLLIN, 0};
-  while (number.find('\n') == std::string::npos && ::poll(&ready, 1, 10000) > 0) {
-    const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    number.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fds[0]);
-  if (number.find('\n') == std::string::npos) return -1;
-  ::setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
-  return pid;
-}
-
 // ---- the platform in this process ----
-
-class NullPlayer final : public music::ModulePlayer {
- public:
-  void detect_sound_devices() override {}
-  void set_channel_volumes(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) override {}
-  void play_module(std::uint16_t& result, std::uint8_t, std::uint16_t, std::uint8_t, std::uint8_t,
-                   std::string_view) override {
-    result = music::kPlaying;
-  }
-  void stop_module() override {}
-};
 
 double cpu_ms() {
   rusage usage{};
@@ -224,7 +182,7 @@ void measure_reader_at_menu() {
   TimedPlatform platform(window, {{3000, console::keys::kEnterKey}, {9000, {'E', 0}}},
                          {4000, 8000});
   console::Console console(platform);
-  NullPlayer player;
+  testing_support::PlayingPlayer player;
   music::NoMultiplexInterrupt multiplex;
   music::Music music(console, player, multiplex);
   reader::Program program(console, music);
@@ -242,60 +200,18 @@ void measure_reader_at_menu() {
 
 // ---- the real program ----
 
-struct Started {
-  pid_t pid;
-  int pty = -1;
-};
+std::string folder_of(const std::string& binary) { return binary.substr(0, binary.rfind('/')); }
 
-Started start_program(const char* binary, bool terminal) {
-  const std::string folder = std::string(binary).substr(0, std::string(binary).rfind('/'));
-  Started started{-1};
-  auto child = [&] {
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ::setenv("TERM", "xterm-256color", 1);
-    ::setenv("TALVIK_PRESENTATION", terminal ? "terminal" : "window", 1);
-    if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    if (!terminal) {
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-    }
-    ::execl(binary, binary, static_cast<char*>(nullptr));
-    ::_exit(127);
-  };
-  if (terminal) {
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    started.pid = ::forkpty(&started.pty, nullptr, nullptr, &size);
-  } else {
-    started.pid = ::fork();
-  }
-  if (started.pid == 0) child();
-  return started;
+// The program as from a desktop menu: standard input and output not a terminal, no sound.
+testing_support::PipedChild start_in_window(const char* binary) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ::setenv("TALVIK_PRESENTATION", "window", 1);
+  return testing_support::PipedChild({binary}, folder_of(binary));
 }
 
-long resident_kb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
-void stop_program(Started& started) {
-  ::kill(started.pid, SIGTERM);
-  for (int i = 0; i < 200 && ::waitpid(started.pid, nullptr, WNOHANG) == 0; ++i) {
-    if (started.pty >= 0) {
-      char sink[4096];
-      while (::read(started.pty, sink, sizeof sink) > 0) {
-      }
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-  if (started.pty >= 0) ::close(started.pty);
+void stop(testing_support::PipedChild& child) {
+  ::kill(child.pid(), SIGTERM);
+  child.finish(false);
 }
 
 // Times from the fork to the window's first frame, and to the title. A window not yet drawn
@@ -311,7 +227,7 @@ StartTimes start_times(const char* binary) {
   StartTimes times;
   if (!watch.connected()) return times;
   const auto start = Clock::now();
-  Started started = start_program(binary, false);
+  testing_support::PipedChild program = start_in_window(binary);
   while (!times.title_ms && ms_since(start) < 10000) {
     const std::set<unsigned long> seen = watch.colours("TALVIK", 0, 200, 32);
     const bool ours = !seen.empty() && std::all_of(seen.begin(), seen.end(), [](unsigned long c) {
@@ -323,7 +239,7 @@ StartTimes start_times(const char* binary) {
     }
     std::this_thread::sleep_for(1ms);
   }
-  stop_program(started);
+  stop(program);
   return times;
 }
 
@@ -336,37 +252,32 @@ void measure_program(const char* binary) {
     // The pause calibration comes in between, in either presentation.
     std::printf("program_start_to_title_in_window %.0f ms\n", *times.title_ms);
   }
-  for (bool terminal : {false, true}) {
-    Started started = start_program(binary, terminal);
-    // Let it reach the title and settle; drain what a terminal run writes.
-    const auto start = Clock::now();
-    while (ms_since(start) < 2500) {
-      if (started.pty >= 0) {
-        pollfd readable{started.pty, POLLIN, 0};
-        if (::poll(&readable, 1, 50) > 0) {
-          char sink[4096];
-          if (::read(started.pty, sink, sizeof sink) <= 0) break;
-        }
-      } else {
-        std::this_thread::sleep_for(50ms);
-      }
-    }
-    std::printf("%s %ld kB\n", terminal ? "resident_memory_terminal" : "resident_memory_window",
-                resident_kb(started.pid));
-    stop_program(started);
+  // Each left to reach the title and settle; what the terminal run writes is read meanwhile.
+  {
+    testing_support::PipedChild window = start_in_window(binary);
+    std::this_thread::sleep_for(2500ms);
+    std::printf("resident_memory_window %ld kB\n", resident_kb(window.pid()).value_or(-1));
+    stop(window);
   }
+  testing_support::PtySession terminal(
+      binary, {"SDL_AUDIODRIVER=dummy", "TALVIK_PRESENTATION=terminal"}, folder_of(binary));
+  terminal.pump_for(2500ms);
+  std::printf("resident_memory_terminal %ld kB\n", resident_kb(terminal.pid()).value_or(-1));
+  terminal.stop(SIGTERM, 2s);
 }
 
 }  // namespace
 
 int main() {
-  pid_t xvfb = -1;
+  // An X server of our own when the environment names none.
+  std::optional<testing_support::XvfbServer> xvfb;
   if (!console::window::display_named()) {
-    xvfb = start_xvfb();
-    if (xvfb < 0) {
-      std::fprintf(stderr, "window_bench: no DISPLAY and Xvfb could not be started\n");
+    xvfb.emplace();
+    if (!xvfb->failure().empty()) {
+      std::fprintf(stderr, "window_bench: no DISPLAY and %s\n", xvfb->failure().c_str());
       return 1;
     }
+    ::setenv("DISPLAY", xvfb->display().c_str(), 1);
   }
   try {
     measure_in_process();
@@ -375,9 +286,5 @@ int main() {
     std::fprintf(stderr, "window_bench: %s\n", error.what());
   }
   measure_program(TALVIK_BINARY);
-  if (xvfb > 0) {
-    ::kill(xvfb, SIGTERM);
-    ::waitpid(xvfb, nullptr, 0);
-  }
   return 0;
 }

@@ -150,26 +150,8 @@ int main(int argc, char** argv) {
 
   Icon icon(static_cast<int>(size));
   icon.draw();
-  if (!check) {
-    if (const auto error =
-            tools::write_png(path, static_cast<int>(size), static_cast<int>(size), icon.pixels())) {
-      std::fprintf(stderr, "talvik_make_icon: %s\n", error->c_str());
-      return 1;
-    }
-    return 0;
-  }
-  std::string error;
-  const auto stored = tools::read_png(path, error);
-  if (!stored) {
-    std::fprintf(stderr, "talvik_make_icon: %s\n", error.c_str());
-    return 1;
-  }
-  const tools::Image drawn{static_cast<int>(size), static_cast<int>(size), icon.pixels()};
-  if (const auto difference = tools::first_difference(*stored, drawn)) {
-    std::fprintf(stderr,
-                 "talvik_make_icon: %s is stale: %s (regenerate with the target talvik_icons)\n",
-                 path.c_str(), difference->c_str());
-    return 1;
-  }
-  return 0;
+  return tools::write_or_check(
+      "talvik_make_icon", path,
+      tools::Image{static_cast<int>(size), static_cast<int>(size), icon.pixels()}, check,
+      "talvik_icons");
 }

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -117,6 +118,29 @@ std::optional<std::string> first_difference(const Image& expected, const Image& 
     return std::string(text);
   }
   return std::nullopt;
+}
+
+int write_or_check(const char* program, const std::string& path, const Image& image, bool check,
+                   const char* target) {
+  if (!check) {
+    if (const auto error = write_png(path, image.width, image.height, image.pixels)) {
+      std::fprintf(stderr, "%s: %s\n", program, error->c_str());
+      return 1;
+    }
+    return 0;
+  }
+  std::string error;
+  const std::optional<Image> stored = read_png(path, error);
+  if (!stored) {
+    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    return 1;
+  }
+  if (const auto difference = first_difference(*stored, image)) {
+    std::fprintf(stderr, "%s: %s is stale: %s (regenerate with the target %s)\n", program,
+                 path.c_str(), difference->c_str(), target);
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace tools

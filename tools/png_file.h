@@ -28,4 +28,10 @@ std::optional<Image> read_png(const std::string& path, std::string& error);
 // differing pixel (or the sizes).
 std::optional<std::string> first_difference(const Image& expected, const Image& actual);
 
+// What the picture and icon tools do with what they drew: write it to `path`, or with `check`
+// compare it with the file there. Errors go to standard error after "<program>: "; a stale file
+// is named with the build target that rewrites it. Returns the exit status.
+int write_or_check(const char* program, const std::string& path, const Image& image, bool check,
+                   const char* target);
+
 }  // namespace tools

@@ -158,24 +158,5 @@ int main(int argc, char** argv) {
                            capture->cursor_shape},
             Phases{}, picture.pixels);
 
-  if (!check) {
-    if (const auto error = tools::write_png(path, picture.width, picture.height, picture.pixels)) {
-      std::fprintf(stderr, "talvik_picture: %s\n", error->c_str());
-      return 1;
-    }
-    return 0;
-  }
-  std::string error;
-  const std::optional<tools::Image> stored = tools::read_png(path, error);
-  if (!stored) {
-    std::fprintf(stderr, "talvik_picture: %s\n", error.c_str());
-    return 1;
-  }
-  if (const auto difference = tools::first_difference(*stored, picture)) {
-    std::fprintf(stderr,
-                 "talvik_picture: %s is stale: %s (regenerate with the target talvik_pictures)\n",
-                 path.c_str(), difference->c_str());
-    return 1;
-  }
-  return 0;
+  return tools::write_or_check("talvik_picture", path, picture, check, "talvik_pictures");
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/screen_dump.h"
 #include "support/screen_golden.h"
 
 #ifndef TALVIK_BINARY
@@ -61,6 +62,16 @@ void expect_screen(TmuxTerminal& terminal, const std::string& name, const std::s
     screen = again;
   }
   testing_support::expect_screen_golden(name, screen);
+}
+
+void to_main_menu(TmuxTerminal& terminal) {
+  ASSERT_TRUE(terminal.wait_for_text("Updated:", 15s)) << terminal.capture_text();
+  terminal.send_keys({"Enter"});
+  ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s)) << terminal.capture_text();
+}
+
+bool prompt_shown(const console::TextScreen& screen) {
+  return testing_support::cells_text(screen, 24, 35, 43).find("Enter") != std::string::npos;
 }
 
 void expect_terminal_restored(TmuxTerminal& terminal) {

@@ -87,12 +87,7 @@ TEST(EndToEnd, OnePageOfEverySection) {
       expect_screen(terminal, "e2e_page_" + std::to_string(s) + "_1_second", "03/20/97", true);
       terminal.send_keys({"Enter"});
     }
-    ASSERT_TRUE(terminal.wait_for(
-        [](const console::TextScreen& screen) {
-          return cells_text(screen, 24, 35, 43).find("Enter") == std::string::npos;
-        },
-        5s))
-        << terminal.capture_text();
+    ASSERT_TRUE(terminal.wait_for(e2e::prompt_gone, 5s)) << terminal.capture_text();
     terminal.send_keys({"Escape"});
     // An Esc followed at once by another key reads as an Alt chord: wait for the box to go.
     ASSERT_TRUE(terminal.wait_for(
@@ -107,11 +102,7 @@ TEST(EndToEnd, ArtPageAtItsPrompt) {
   terminal.send_keys({"Enter", "8", "2"});
   ASSERT_TRUE(terminal.wait_for_text("8.2 Kewl Ascii Art", 5s));
   // 163 paced lines of 50 ms: the picture rises for about eight seconds before the prompt.
-  ASSERT_TRUE(terminal.wait_for(
-      [](const console::TextScreen& screen) {
-        return cells_text(screen, 24, 35, 43).find("Enter") != std::string::npos;
-      },
-      30s));
+  ASSERT_TRUE(terminal.wait_for(e2e::prompt_shown, 30s));
   expect_screen(terminal, "e2e_art_prompt", "Enter", true);
   terminal.send_keys({"Enter"});
   expect_screen(terminal, "e2e_section_8_item_2", "Select Subsection");

@@ -21,12 +21,6 @@ using e2e::expect_screen;
 using e2e::TmuxTerminal;
 using testing_support::cells_text;
 
-void to_main_menu(TmuxTerminal& terminal) {
-  ASSERT_TRUE(terminal.wait_for_text("Updated:", 15s)) << terminal.capture_text();
-  terminal.send_keys({"Enter"});
-  ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s)) << terminal.capture_text();
-}
-
 void start_art_page(TmuxTerminal& terminal) {
   terminal.send_keys({"8"});
   ASSERT_TRUE(terminal.wait_for_text("Select Subsection", 5s));
@@ -40,7 +34,7 @@ TEST(Faults, TerminateAndHangUpAtAMenuAndDuringAPause) {
   for (int sig : {SIGTERM, SIGHUP}) {
     for (bool during_pause : {false, true}) {
       TmuxTerminal terminal(e2e::reader_options(""));
-      to_main_menu(terminal);
+      e2e::to_main_menu(terminal);
       if (during_pause) start_art_page(terminal);  // 50 ms pauses between its lines
       const int pid = terminal.program_pid();
       ASSERT_GT(pid, 0);
@@ -62,7 +56,7 @@ TEST(Faults, LeavesWhenItsTerminalGoesAwayWithoutASignal) {
   int pid = 0;
   {
     TmuxTerminal terminal(e2e::reader_options(""));
-    to_main_menu(terminal);
+    e2e::to_main_menu(terminal);
     pid = terminal.program_pid();
     ASSERT_GT(pid, 0);
   }
@@ -74,7 +68,7 @@ TEST(Faults, LeavesWhenItsTerminalGoesAwayWithoutASignal) {
 
 TEST(Faults, ResizedSmallerAtAMenuShowsANoticeThenTheSameScreen) {
   TmuxTerminal terminal(e2e::reader_options());
-  to_main_menu(terminal);
+  e2e::to_main_menu(terminal);
   expect_screen(terminal, "menu_main", "Main Menu");
   terminal.resize(60, 20);
   EXPECT_TRUE(terminal.wait_for_text("TALVIK needs a terminal of 80x25; this one is 60x20.", 5s))
@@ -87,17 +81,13 @@ TEST(Faults, ResizedSmallerAtAMenuShowsANoticeThenTheSameScreen) {
 
 TEST(Faults, ResizedDuringTheArtPageComesBackToTheSamePrompt) {
   TmuxTerminal terminal(e2e::reader_options());
-  to_main_menu(terminal);
+  e2e::to_main_menu(terminal);
   start_art_page(terminal);
   terminal.resize(70, 20);
   EXPECT_TRUE(terminal.wait_for_text("this one is 70x20.", 5s));
   std::this_thread::sleep_for(500ms);
   terminal.resize(80, 25);
-  ASSERT_TRUE(terminal.wait_for(
-      [](const console::TextScreen& screen) {
-        return cells_text(screen, 24, 35, 43).find("Enter") != std::string::npos;
-      },
-      30s));
+  ASSERT_TRUE(terminal.wait_for(e2e::prompt_shown, 30s));
   expect_screen(terminal, "e2e_art_prompt", "Enter", true);
 }
 
@@ -138,7 +128,7 @@ std::vector<std::string> as_hex(const std::string& bytes) {
 
 TEST(Faults, AFloodOfGarbageAtAMenuLeavesItIntactAndAnswering) {
   TmuxTerminal terminal(e2e::reader_options());
-  to_main_menu(terminal);
+  e2e::to_main_menu(terminal);
   const std::string flood = garbage();
   for (std::size_t at = 0; at < flood.size(); at += 500) {
     terminal.send_keys(as_hex(flood.substr(at, 500)));
@@ -158,7 +148,7 @@ TEST(Faults, AFloodOfGarbageAtAMenuLeavesItIntactAndAnswering) {
 
 TEST(Faults, AFloodOfGarbageAtAPromptIsDrainedAndEnterStillCloses) {
   TmuxTerminal terminal(e2e::reader_options());
-  to_main_menu(terminal);
+  e2e::to_main_menu(terminal);
   terminal.send_keys({"1", "1"});
   expect_screen(terminal, "e2e_page_1_1", "1.1 What is an emulator?", true);
   terminal.send_keys(as_hex(garbage().substr(0, 800)));
@@ -168,19 +158,14 @@ TEST(Faults, AFloodOfGarbageAtAPromptIsDrainedAndEnterStillCloses) {
   // the buffer is empty again well within two seconds, and an Enter then is taken.
   std::this_thread::sleep_for(2s);
   terminal.send_keys({"Enter"});
-  EXPECT_TRUE(terminal.wait_for(
-      [](const console::TextScreen& screen) {
-        return cells_text(screen, 24, 35, 43).find("Enter") == std::string::npos;
-      },
-      8s))
-      << terminal.capture_text();
+  EXPECT_TRUE(terminal.wait_for(e2e::prompt_gone, 8s)) << terminal.capture_text();
 }
 
 TEST(Faults, ALocaleWithoutUtf8DrawsLinesAndShadesNotGarbage) {
   e2e::Options options = e2e::reader_options();
   options.locale = "C";
   TmuxTerminal terminal(options);
-  to_main_menu(terminal);
+  e2e::to_main_menu(terminal);
   terminal.send_keys({"3"});
   ASSERT_TRUE(terminal.wait_for_text("Select Subsection", 5s));
   // Lines and shades go out as the terminal's own line drawing (tmux keeps them as its

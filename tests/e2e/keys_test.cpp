@@ -35,14 +35,8 @@ struct Row {
   bool clock_runs = false;  // the clock runs from a fixed start instead of standing still
 };
 
-bool prompt_shown(const console::TextScreen& screen) {
-  return cells_text(screen, 24, 35, 43).find("Enter") != std::string::npos;
-}
-
 void go_to(TmuxTerminal& terminal, Start start) {
-  ASSERT_TRUE(terminal.wait_for_text("Updated:", 15s)) << terminal.capture_text();
-  terminal.send_keys({"Enter"});
-  ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s)) << terminal.capture_text();
+  ASSERT_NO_FATAL_FAILURE(e2e::to_main_menu(terminal));
   switch (start) {
     case Start::kMainMenu: return;
     case Start::kSectionMenu3:
@@ -53,7 +47,7 @@ void go_to(TmuxTerminal& terminal, Start start) {
       terminal.send_keys({"3"});
       ASSERT_TRUE(terminal.wait_for_text("Select Subsection", 5s));
       terminal.send_keys({"2"});
-      ASSERT_TRUE(terminal.wait_for(prompt_shown, 5s));
+      ASSERT_TRUE(terminal.wait_for(e2e::prompt_shown, 5s));
       ASSERT_TRUE(terminal.wait_for_text("3.2 Sega Master System", 5s));
       return;
     case Start::kArtRise:
@@ -62,7 +56,7 @@ void go_to(TmuxTerminal& terminal, Start start) {
       terminal.send_keys({"2"});
       ASSERT_TRUE(terminal.wait_for_text("8.2 Kewl Ascii Art", 5s));
       std::this_thread::sleep_for(1s);  // well into the rise, long before its prompt
-      ASSERT_FALSE(prompt_shown(terminal.capture()));
+      ASSERT_FALSE(e2e::prompt_shown(terminal.capture()));
       return;
   }
 }
@@ -91,8 +85,7 @@ void section_menu_with_the_clock_running(TmuxTerminal& terminal,
 
 void prompt_ends_within_half_a_second(TmuxTerminal& terminal,
                                       std::chrono::steady_clock::time_point script_end) {
-  ASSERT_TRUE(terminal.wait_for([](const console::TextScreen& s) { return !prompt_shown(s); }, 5s))
-      << terminal.capture_text();
+  ASSERT_TRUE(terminal.wait_for(e2e::prompt_gone, 5s)) << terminal.capture_text();
   const auto took = std::chrono::steady_clock::now() - script_end;
   std::cout << "prompt ended "
             << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()

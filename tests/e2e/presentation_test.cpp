@@ -15,12 +15,6 @@ using namespace std::chrono_literals;
 using e2e::expect_screen;
 using e2e::TmuxTerminal;
 
-void to_main_menu(TmuxTerminal& terminal) {
-  ASSERT_TRUE(terminal.wait_for_text("Updated:", 15s)) << terminal.capture_text();
-  terminal.send_keys({"Enter"});
-  ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s)) << terminal.capture_text();
-}
-
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -34,7 +28,7 @@ TEST(Presentation, TwentyFourBitColourShowsTheExactVgaColours) {
   e2e::Options options = e2e::reader_options();
   options.env.push_back("COLORTERM=truecolor");
   TmuxTerminal terminal(options);
-  to_main_menu(terminal);
+  e2e::to_main_menu(terminal);
   expect_screen(terminal, "menu_main", "Main Menu");
   const std::string escapes = terminal.capture_escapes();
   EXPECT_NE(escapes.find("48;2;0;0;170"), std::string::npos) << "no 24-bit blue";
@@ -48,7 +42,7 @@ TEST(Presentation, ALargerTerminalShowsTheScreenCentredAndFollowsResizes) {
   options.columns = 120;
   options.rows = 40;
   TmuxTerminal terminal(options);
-  to_main_menu(terminal);
+  e2e::to_main_menu(terminal);
   const std::string box_top = "\u250c\u2500";  // the header box's top-left corner
   for (auto [columns, rows] : {std::pair{120, 40}, std::pair{81, 26}, std::pair{200, 60}}) {
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));

@@ -14,26 +14,11 @@
 #include "console/text_screen.h"
 #include "support/temp_folder.h"
 #include "support/tmux_terminal.h"
+#include "support/xvfb_server.h"
 
 namespace e2e {
 
-// Xvfb on a display number it picks itself, with a 1600 x 1000 screen (room for the 2x window).
-class XvfbServer {
- public:
-  XvfbServer();
-  ~XvfbServer();
-  XvfbServer(const XvfbServer&) = delete;
-  XvfbServer& operator=(const XvfbServer&) = delete;
-
-  // Empty when the server runs; otherwise why it could not be started.
-  const std::string& failure() const { return failure_; }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-  std::string failure_;
-};
+using testing_support::XvfbServer;
 
 // A window manager on the display (matchbox, which gives its one window the whole screen), for
 // what only a window manager does: full screen.

@@ -8,6 +8,7 @@
 
 #include "music/music.h"
 #include "reader/menu_walk.h"
+#include "support/playing_player.h"
 #include "support/screen_dump.h"
 #include "support/scripted_platform.h"
 
@@ -21,19 +22,9 @@ using testing_support::kDownScan;
 using testing_support::kEscKey;
 using testing_support::key;
 using testing_support::MenuWalk;
+using testing_support::PlayingPlayer;
 using testing_support::row_text;
 using testing_support::ScriptedPlatform;
-
-// A player that finds a device and plays whatever it is given.
-struct PlayingPlayer final : music::ModulePlayer {
-  void detect_sound_devices() override {}
-  void set_channel_volumes(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) override {}
-  void play_module(std::uint16_t& result, std::uint8_t, std::uint16_t, std::uint8_t, std::uint8_t,
-                   std::string_view) override {
-    result = music::kPlaying;
-  }
-  void stop_module() override {}
-};
 
 class DriverTest : public ::testing::Test {
  protected:

@@ -9,10 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+
+#include "console/host/write_all.h"
 
 namespace testing_support {
 
@@ -81,17 +82,8 @@ PtySession::~PtySession() {
 }
 
 void PtySession::type(std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-      return;  // the terminal is gone
-    } else {
-      pump(std::chrono::milliseconds(5));  // let the program read so the buffer drains
-    }
-  }
+  // While the terminal is full, the program's output is read so that it can go on reading.
+  console::host::write_all(master_, bytes, [this] { pump(std::chrono::milliseconds(5)); });
 }
 
 void PtySession::read_available() {

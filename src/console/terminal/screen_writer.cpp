@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "console/cp437.h"
+#include "console/host/write_all.h"
 #include "console/terminal/direct_color.h"
 #include "console/terminal/glyph_fallback.h"
 
@@ -112,15 +112,8 @@ void ScreenWriter::show_cursor() {
 }
 
 void ScreenWriter::flush_direct() {
-  std::size_t done = 0;
-  while (done < direct_.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, direct_.data() + done, direct_.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
-      break;  // the terminal is gone; the hang-up check ends the run
-    }
-  }
+  // Kept at while the terminal is full; when it is gone, the hang-up check ends the run.
+  host::write_all(STDOUT_FILENO, direct_, [] {});
   direct_.clear();
 }
 

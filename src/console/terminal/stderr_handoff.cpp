@@ -4,7 +4,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <string_view>
+
+#include "console/host/write_all.h"
 
 namespace console::terminal {
 
@@ -15,16 +17,6 @@ int open_holding_file() {
   int fd = ::memfd_create("talvik-stderr", MFD_CLOEXEC);
   if (fd < 0) fd = ::open("/tmp", O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
   return fd;
-}
-
-void write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
 }
 
 }  // namespace
@@ -48,7 +40,7 @@ StderrHandoff::~StderrHandoff() {
   char buffer[4096];
   ssize_t n = 0;
   for (off_t at = 0; (n = ::pread(held_, buffer, sizeof buffer, at)) > 0; at += n) {
-    write_all(STDERR_FILENO, buffer, static_cast<std::size_t>(n));
+    host::write_all(STDERR_FILENO, std::string_view(buffer, static_cast<std::size_t>(n)));
   }
   ::close(held_);
 }

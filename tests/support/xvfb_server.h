@@ -1,0 +1,29 @@
+// An X server of our own (Xvfb) for tests and benches that need a display.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace testing_support {
+
+// Xvfb on a display number it picks itself, with a 1600 x 1000 screen (room for the 2x window).
+class XvfbServer {
+ public:
+  XvfbServer();
+  ~XvfbServer();
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+
+  // Empty when the server runs; otherwise why it could not be started.
+  const std::string& failure() const { return failure_; }
+  // ":N", once it runs.
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+  std::string failure_;
+};
+
+}  // namespace testing_support
