@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -140,8 +139,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   int arg = 1;
-  const bool check = arg < argc && std::strcmp(argv[arg], "--check") == 0;
-  if (check) ++arg;
+  const bool check = tools::take_check_option(argc, argv, arg);
   if (argc - arg != 2) return usage();
   char* end = nullptr;
   const long size = std::strtol(argv[arg], &end, 10);

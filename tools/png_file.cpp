@@ -120,6 +120,13 @@ std::optional<std::string> first_difference(const Image& expected, const Image& 
   return std::nullopt;
 }
 
+bool take_check_option(int argc, char** argv, int& arg) {
+  arg = 1;
+  const bool check = arg < argc && std::strcmp(argv[arg], "--check") == 0;
+  if (check) ++arg;
+  return check;
+}
+
 int write_or_check(const char* program, const std::string& path, const Image& image, bool check,
                    const char* target) {
   if (!check) {

@@ -28,6 +28,9 @@ std::optional<Image> read_png(const std::string& path, std::string& error);
 // differing pixel (or the sizes).
 std::optional<std::string> first_difference(const Image& expected, const Image& actual);
 
+// Whether the tools' arguments begin with "--check"; `arg` is left at the first argument after.
+bool take_check_option(int argc, char** argv, int& arg);
+
 // What the picture and icon tools do with what they drew: write it to `path`, or with `check`
 // compare it with the file there. Errors go to standard error after "<program>: "; a stale file
 // is named with the build target that rewrites it. Returns the exit status.

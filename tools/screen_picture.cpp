@@ -120,8 +120,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   int arg = 1;
-  const bool check = arg < argc && std::strcmp(argv[arg], "--check") == 0;
-  if (check) ++arg;
+  const bool check = tools::take_check_option(argc, argv, arg);
   if (arg >= argc || argv[arg][0] == '-') return usage();
   const std::string path = argv[arg++];
   int wait = 0;
