@@ -64,15 +64,35 @@ TmuxTerminal::TmuxTerminal(const Options& options) {
   // then stays, so the pane keeps the modes the program left (a dead pane resets them).
   status_file_ = "/tmp/" + socket_ + ".status";
   std::remove(status_file_.c_str());
-  std::string inner = quote(options.program);
-  for (const std::string& argument : options.arguments) inner += " " + quote(argument);
-  inner += "; echo $? > " + quote(status_file_) + "; exec sleep 600";
+  std::string program_line = quote(options.program);
+  for (const std::string& argument : options.arguments) program_line += " " + quote(argument);
+  std::string settings;
+  for (const std::string& entry : options.env) settings += " " + quote(entry);
   std::string command = "cd " + quote(options.folder) + " && exec env LANG=" + options.locale +
                         " LC_ALL=" + options.locale;
-  for (const std::string& entry : options.env) command += " " + quote(entry);
-  command += " bash -c " + quote(inner);
+  if (options.job_control) {
+    // The status is written at each prompt once no job is left, so a stopped program writes
+    // nothing and one brought back with `fg` writes its own status when it ends. The settings
+    // go on the program's line alone: a preloaded libfaketime shared by the shell and its
+    // short-lived subshells is torn down when the first of them exits.
+    command += " PS1=" + quote(std::string(kShellPrompt) + " ") + " HISTFILE= PROMPT_COMMAND=" +
+               quote("s=$?; [ -z \"$(jobs -p)\" ] && echo $s > " + quote(status_file_)) +
+               " bash --norc --noprofile -i";
+    if (!settings.empty()) program_line = "env" + settings + " " + program_line;
+  } else {
+    command += settings + " bash -c " +
+               quote(program_line + "; echo $? > " + quote(status_file_) + "; exec sleep 600");
+  }
   tmux("-f " + quote(config_) + " new-session -d -s e2e -x " + std::to_string(options.columns) +
        " -y " + std::to_string(options.rows) + " " + quote(command));
+  if (options.job_control) {
+    // The first prompt wrote the status of nothing.
+    if (!wait_for_text(kShellPrompt, std::chrono::seconds(15)))
+      throw std::runtime_error("the shell never showed its prompt:\n" + capture_text());
+    std::remove(status_file_.c_str());
+    send_literal(program_line);
+    send_keys({"Enter"});
+  }
 }
 
 TmuxTerminal::~TmuxTerminal() {

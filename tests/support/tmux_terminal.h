@@ -11,6 +11,9 @@
 
 namespace testing_support {
 
+// The prompt of the shell that starts the program under job control.
+inline constexpr const char* kShellPrompt = "talvik-e2e$";
+
 struct Options {
   std::string program;  // absolute path
   std::vector<std::string> arguments;
@@ -19,6 +22,10 @@ struct Options {
   std::string locale = "C.UTF-8";
   int columns = 80;
   int rows = 25;
+  // Types the program's command line at the prompt of an interactive shell with job control,
+  // as a person starts it, so Ctrl-Z stops it and `fg` brings it back. Otherwise a `bash -c`
+  // wrapper runs it, where its process group is orphaned and Ctrl-Z cannot stop it.
+  bool job_control = false;
 };
 
 struct Ending {
