@@ -40,7 +40,7 @@ TEST(EndToEnd, TypicalRun) {
   terminal.send_keys({"Escape"});
   ASSERT_TRUE(terminal.wait_for(
       [](const console::TextScreen& s) {
-        return cells_text(s, 13, 5, 10) != "═════";  // the section box is gone
+        return s.at(5, 13).character != 0xB3;  // the section box's left side is gone
       },
       5s));
   expect_screen(terminal, "e2e_main_item_3", "Main Menu");
