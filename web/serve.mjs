@@ -5,7 +5,7 @@
 //   node serve.mjs FOLDER [PORT]      prints the address, serves until interrupted
 //
 // As a module: serve(folder, { port, transform }) resolves to { server, url }; `transform`
-// (name, bytes) => bytes may change a file as it is served.
+// (name, bytes) => bytes may change a file as it is served, or hide it (null).
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
@@ -30,7 +30,10 @@ export function serve(folder, { port = 0, transform = null } = {}) {
   async function load(name) {
     if (!cache.has(name)) {
       let bytes = await readFile(join(folder, name));
-      if (transform) bytes = Buffer.from(transform(name, bytes));
+      if (transform) {
+        bytes = transform(name, bytes);
+        if (bytes === null) throw new Error(`${name} is hidden`);
+      }
       cache.set(name, { bytes, gzipped: gzipSync(bytes, { level: 9 }) });
     }
     return cache.get(name);
