@@ -5,7 +5,7 @@ set -euo pipefail
 talvik_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # What the reader needs to build and run.
-talvik_build_packages=(g++ cmake make pkg-config libncurses-dev libxmp-dev libsdl2-dev unifont libpng-dev)
+talvik_build_packages=(g++ cmake make pkg-config libncurses-dev libxmp-dev libsdl2-dev libx11-dev unifont libpng-dev)
 
 talvik_missing_packages() {
   local pkg

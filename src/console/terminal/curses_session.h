@@ -4,15 +4,11 @@
 #include <curses.h>
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
-namespace console::terminal {
+#include "console/startup_error.h"
 
-// The terminal cannot be taken (not a terminal, no usable terminal description).
-struct StartupError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+namespace console::terminal {
 
 // How curses draws one PC attribute: its video attributes and colour pair.
 struct Rendition {
@@ -24,10 +20,10 @@ class CursesSession {
  public:
   // Takes the terminal: alternate screen, no echo, keys unbuffered, no flow control (Ctrl-S and
   // Ctrl-Q are keys), cursor hidden, one colour pair for every PC colour combination the
-  // terminal can show. Throws StartupError when standard input or output is not a terminal, or
-  // its type is unknown or cannot place the cursor.
+  // terminal can show. Throws StartupError when standard input or output is not a terminal (or
+  // not open for reading and writing), or its type is unknown or cannot place the cursor.
   CursesSession();
-  // Gives the terminal back as it was found.
+  // Gives the terminal back as it was found, unless it was left or abandoned before.
   ~CursesSession();
   CursesSession(const CursesSession&) = delete;
   CursesSession& operator=(const CursesSession&) = delete;
@@ -37,6 +33,10 @@ class CursesSession {
   // ... and takes it again; the caller draws everything anew. Also after the process was
   // stopped and continued by others, when whoever ran meanwhile may have changed the modes.
   void resume();
+
+  // The process finds itself in the background: nothing may touch the terminal any more, not even
+  // to give it back (the shell has it, and restores its own modes).
+  void abandon() { abandoned_ = true; }
 
   // Where a terminal without an alternate screen is left with the cursor at the end (0-based
   // line and column); elsewhere the main screen comes back as it was.
@@ -58,6 +58,7 @@ class CursesSession {
   attr_t emphasis_ = A_BOLD;  // for bright colours on a terminal without colours
   bool alternate_screen_ = true;
   bool left_ = false;
+  bool abandoned_ = false;
   int final_line_ = -1, final_column_ = -1;
   std::string underline_cursor_;
   std::string default_cursor_;

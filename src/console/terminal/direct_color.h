@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "console/terminal/screen_diff.h"
+#include "console/terminal/cell_change.h"
 
 namespace console::terminal {
 
