@@ -60,7 +60,8 @@ CellInk cell_ink(const Cell& cell, bool blink_visible) {
           extends_ninth_column(cell.character) ? fg ^ bg : 0u};
 }
 
-// The cell's 9 x 16 pixels, its top-left pixel at `top_left`.
+// The cell's 9 x 16 pixels, its top-left pixel at `top_left`. The pixels alias none of the
+// tables (__restrict): that is what lets the compiler vectorise a row at -O2.
 void draw_cell(const CellInk& cell, std::uint32_t* __restrict top_left) {
   std::uint32_t* __restrict line = top_left;
   for (int y = 0; y < kCellHeight; ++y, line += kScreenWidth) {
