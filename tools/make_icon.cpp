@@ -109,8 +109,15 @@ class Icon {
     const int width = static_cast<int>(name.size()) * 8 * scale;
     const int left =
         static_cast<int>(std::lround((header.left + header.right) * unit / 2)) - width / 2;
-    const int top =
-        static_cast<int>(std::lround((header.top + header.bottom) * unit / 2)) - 8 * scale;
+    // Centred on the rows the letters ink, not on their 16-row cells.
+    int ink_top = 16, ink_bottom = 0;
+    for (const char ch : name) {
+      const auto& rows = glyph_rows(static_cast<std::uint8_t>(ch));
+      for (int gy = 0; gy < 16; ++gy)
+        if (rows[gy]) ink_top = std::min(ink_top, gy), ink_bottom = std::max(ink_bottom, gy + 1);
+    }
+    const int top = static_cast<int>(std::lround((header.top + header.bottom) * unit / 2 -
+                                                 (ink_top + ink_bottom) * scale / 2.0));
     for (std::size_t i = 0; i < name.size(); ++i) {
       const auto& rows = glyph_rows(static_cast<std::uint8_t>(name[i]));
       for (int gy = 0; gy < 16; ++gy)

@@ -108,6 +108,9 @@ int main(int argc, char** argv) {
     }
     if (argument == "--version") {
       std::printf("talvik %s\n", std::string(reader::kVersion).c_str());
+      std::fputs(
+          "Licence GPL-3.0-or-later; the glyphs CC BY-SA 4.0 (see share/doc/talvik/NOTICE).\n",
+          stdout);
       return 0;
     }
   }

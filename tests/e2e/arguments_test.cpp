@@ -48,7 +48,9 @@ TEST(Arguments, HelpAndVersionAnswerAndEndWithoutTakingATerminal) {
     EXPECT_EQ(run.output.rfind(c.starts_with, 0), 0u) << run.output;
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "terminal codes written";
   }
-  EXPECT_EQ(run_program("--version").output, "talvik 2.05\n");
+  EXPECT_EQ(run_program("--version").output,
+            "talvik 2.05\n"
+            "Licence GPL-3.0-or-later; the glyphs CC BY-SA 4.0 (see share/doc/talvik/NOTICE).\n");
 }
 
 TEST(Arguments, AnyOtherArgumentIsIgnored) {

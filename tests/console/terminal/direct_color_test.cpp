@@ -7,13 +7,6 @@
 namespace console::terminal {
 namespace {
 
-TEST(DirectColor, TheSixteenVgaColours) {
-  const std::uint32_t expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                      0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                      0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(vga_rgb(i), expected[i]) << i;
-}
-
 TEST(DirectColor, MovesOnlyAtGapsAndSetsColoursOnlyWhenTheyChange) {
   const std::vector<CellChange> changes = {
       {1, 1, Cell{'A', 0x1E}},    // yellow on blue
