@@ -264,12 +264,15 @@ void WindowPlatform::show(const Frame& frame, const Changes& changes) {
   cursor_shape_ = frame.cursor_shape;
   drawn_phases_ = phases;
   if (!put_all_wanted_ && damaged_.empty()) return;
-  rasterise(frame, phases, pixels_);
   if (put_all_wanted_) {
+    rasterise(frame, phases, pixels_);
     put_all();
   } else {
     std::sort(damaged_.begin(), damaged_.end());
     damaged_.erase(std::unique(damaged_.begin(), damaged_.end()), damaged_.end());
+    for (const std::uint16_t offset : damaged_) {
+      rasterise_cell(frame, phases, offset % kColumns + 1, offset / kColumns + 1, pixels_);
+    }
     put_cells(damaged_);
   }
   work_ns_ += host::monotonic_ns() - start;
