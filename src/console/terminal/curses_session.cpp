@@ -84,7 +84,45 @@ bool wants_direct_color() {
          (std::strcmp(value, "truecolor") == 0 || std::strcmp(value, "24bit") == 0);
 }
 
+// tputs hands out bytes one at a time, with no context: they go here.
+std::string* g_capability_bytes = nullptr;
+
+int append_capability_byte(int ch) {
+  g_capability_bytes->push_back(static_cast<char>(ch));
+  return ch;
+}
+
+void append_string(const char* string, std::string& out) {
+  if (!present(string)) return;
+  g_capability_bytes = &out;
+  tputs(string, 1, append_capability_byte);
+  g_capability_bytes = nullptr;
+}
+
 }  // namespace
+
+void CursesSession::append_capability(const char* name, std::string& out) {
+  append_string(tigetstr(const_cast<char*>(name)), out);
+}
+
+TerminalTerms CursesSession::terms() const {
+  TerminalTerms terms;
+  terms.line_count = LINES;
+  terms.column_count = COLS;
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  terms.move_to = [cup](int line, int column) {
+    std::string out;
+    append_string(tiparm(cup, line, column), out);
+    return out;
+  };
+  append_capability("cub1", terms.left_one);
+  terms.last_cell_scrolls =
+      tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
+  append_capability("rmam", terms.margins_off);
+  append_capability("smam", terms.margins_on);
+  if (terms.margins_on.empty()) terms.margins_off.clear();
+  return terms;
+}
 
 CursesSession::CursesSession() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/startup_error.h"
+#include "console/terminal/cell_bytes.h"
 
 namespace console::terminal {
 
@@ -46,6 +47,11 @@ class CursesSession {
   // 24-bit colour: the exact PC colours are written as direct colour, not through pairs.
   bool direct_color() const { return direct_color_; }
   Rendition rendition(std::uint8_t attribute) const;
+  // The terminal's terms for writing cells past curses (see CellBytes), at its current size.
+  TerminalTerms terms() const;
+  // Appends a terminfo capability as the terminal must be sent it (with its padding); nothing
+  // when the terminal has none of that name.
+  static void append_capability(const char* name, std::string& out);
   // The terminal's "set cursor style" for an underline; empty when it has none.
   const std::string& underline_cursor() const { return underline_cursor_; }
 

@@ -7,159 +7,105 @@
 
 #include "console/cp437.h"
 #include "console/host/write_all.h"
-#include "console/terminal/cell_change.h"
 #include "console/terminal/direct_color.h"
 #include "console/terminal/glyph_fallback.h"
 #include "console/terminal/size_notice.h"
 
 namespace console::terminal {
 
-// The two ways differ only in how a cell's colours (and so its bytes) are sent: through curses'
-// colour pairs, which curses then sends its own way, or as 24-bit colour escape sequences written
-// straight to the terminal, past curses. Either way curses clears the terminal and sets the
-// cursor's visibility.
-class CellOutput {
- public:
-  explicit CellOutput(const CursesSession& session) : session_(session) {}
-  virtual ~CellOutput() = default;
-
-  // The whole terminal blank in its own colours, before everything is drawn again.
-  virtual void clear_terminal() = 0;
-  // The text screen's top-left cell stands at 0-based (`origin_line`, `origin_column`).
-  virtual void put(const CellChange& change, int origin_line, int origin_column) = 0;
-  virtual void place_cursor(int line, int column) = 0;
-  // What was put goes out.
-  virtual void flush() = 0;
-  // After the terminal was given back: what it is set to is not known any more.
-  virtual void forget() {}
-
-  void set_cursor_visible(bool visible) {
-    flush();  // curs_set writes at once
-    leaveok(stdscr, visible ? FALSE : TRUE);
-    curs_set(visible ? 1 : 0);
-    if (visible && !session_.underline_cursor().empty()) send(session_.underline_cursor());
-  }
-
- protected:
-  virtual void send(const std::string& bytes) = 0;
-  const CursesSession& session_;
-};
-
 namespace {
 
-class CursesCells final : public CellOutput {
- public:
-  using CellOutput::CellOutput;
+// tputs and vid_puts hand out bytes one at a time, with no context: they go here.
+std::string* g_bytes = nullptr;
 
-  void clear_terminal() override { erase(); }
+int append_byte(int ch) {
+  g_bytes->push_back(static_cast<char>(ch));
+  return ch;
+}
 
-  void put(const CellChange& change, int origin_line, int origin_column) override {
-    const Rendition look = session_.rendition(change.cell.attribute);
-    const int line = origin_line + change.row - 1;
-    const int x = origin_column + change.column - 1;
-    if (session_.utf8()) {
-      wchar_t text[2] = {static_cast<wchar_t>(kCp437Glyphs[change.cell.character]), 0};
-      cchar_t wide;
-      setcchar(&wide, text, look.attrs, look.pair, nullptr);
-      mvadd_wch(line, x, &wide);
-    } else {
-      mvaddch(line, x, fallback_glyph(change.cell.character) | look.attrs | COLOR_PAIR(look.pair));
-    }
+// The one choice between terminals: a PC attribute sent through curses' colour pairs (and video
+// attributes, for terminals with 8 colours or none), or as 24-bit colour.
+CellLooks looks_of(const CursesSession& session) {
+  CellLooks looks;
+  if (session.utf8()) {
+    looks.glyph = [](std::uint8_t ch, std::string& out, bool& alternate) {
+      append_utf8(out, kCp437Glyphs[ch]);
+      alternate = false;
+    };
+  } else {
+    looks.glyph = [](std::uint8_t ch, std::string& out, bool& alternate) {
+      const chtype glyph = fallback_glyph(ch);
+      out += static_cast<char>(glyph & A_CHARTEXT);
+      alternate = (glyph & A_ALTCHARSET) != 0;
+    };
   }
-
-  void place_cursor(int line, int column) override { move(line, column); }
-  void flush() override { refresh(); }
-
- private:
-  void send(const std::string& bytes) override { putp(bytes.c_str()); }
-};
-
-class DirectCells final : public CellOutput {
- public:
-  using CellOutput::CellOutput;
-
-  void clear_terminal() override {
-    // Curses clears in the terminal's own colours (and takes the alternate screen, the first
-    // time); the cells follow in direct colour. Cells written past curses are unknown to it, so
-    // it must clear the whole screen.
-    erase();
-    clearok(curscr, TRUE);
-    refresh();
-    forget();
+  if (session.direct_color()) {
+    looks.colours = [](std::uint8_t attribute, bool, std::string& out) {
+      append_direct_colours(attribute, out);
+    };
+  } else {
+    looks.colours = [&session](std::uint8_t attribute, bool alternate, std::string& out) {
+      const Rendition look = session.rendition(attribute);
+      g_bytes = &out;
+      vid_puts(look.attrs | (alternate ? A_ALTCHARSET : A_NORMAL), look.pair, nullptr, append_byte);
+      g_bytes = nullptr;
+    };
   }
-
-  void put(const CellChange& change, int origin_line, int origin_column) override {
-    if (!pending_.empty() && (origin_line != line_ || origin_column != column_)) flush_cells();
-    line_ = origin_line;
-    column_ = origin_column;
-    pending_.push_back(change);
-  }
-
-  void place_cursor(int line, int column) override {
-    flush_cells();
-    if (bytes_.empty() && placed_line_ == line && placed_column_ == column) return;
-    placed_line_ = line;
-    placed_column_ = column;
-    bytes_ += "\x1b[" + std::to_string(line + 1) + ";" + std::to_string(column + 1) + "H";
-  }
-
-  void flush() override {
-    flush_cells();
-    if (bytes_.empty()) return;
-    // Kept at while the terminal is full; when it is gone, the hang-up check ends the run.
-    host::write_all(STDOUT_FILENO, bytes_, [] {});
-    bytes_.clear();
-  }
-
-  void forget() override {
-    attribute_ = -1;
-    placed_line_ = -1;
-  }
-
- private:
-  void send(const std::string& bytes) override { bytes_ += bytes; }
-
-  void flush_cells() {
-    if (pending_.empty()) return;
-    append_direct_cells(pending_, line_, column_, attribute_, bytes_);
-    pending_.clear();
-    placed_line_ = -1;  // the terminal's cursor stands after the last cell
-  }
-
-  std::vector<CellChange> pending_;
-  int line_ = 0, column_ = 0;
-  std::string bytes_;
-  int attribute_ = -1;  // what the terminal is set to, -1 when not known
-  int placed_line_ = -1, placed_column_ = -1;
-};
+  return looks;
+}
 
 }  // namespace
 
-ScreenWriter::ScreenWriter(const CursesSession& session) : session_(session) {
-  if (session.direct_color()) {
-    output_ = std::make_unique<DirectCells>(session);
-  } else {
-    output_ = std::make_unique<CursesCells>(session);
-  }
+ScreenWriter::ScreenWriter(const CursesSession& session)
+    : session_(session), cells_(session.terms(), looks_of(session)) {}
+
+void ScreenWriter::flush() {
+  if (bytes_.empty()) return;
+  // Kept at while the terminal is full; when it is gone, the hang-up check ends the run.
+  host::write_all(STDOUT_FILENO, bytes_, [] {});
+  bytes_.clear();
 }
 
-ScreenWriter::~ScreenWriter() = default;
+void ScreenWriter::hand_back() {
+  if (colours_set_) {
+    if (session_.direct_color()) {
+      CursesSession::append_capability("sgr0", bytes_);
+    } else {
+      g_bytes = &bytes_;
+      vid_puts(A_NORMAL, 0, nullptr, append_byte);
+      g_bytes = nullptr;
+    }
+    colours_set_ = false;
+  }
+  flush();
+  cells_.forget();
+}
+
+void ScreenWriter::clear_terminal() {
+  hand_back();
+  // What curses believes the terminal shows is wrong since cells went past it: it must clear the
+  // whole terminal, which also takes the alternate screen the first time.
+  erase();
+  clearok(curscr, TRUE);
+  refresh();
+}
 
 void ScreenWriter::forget_terminal() {
   cursor_visible_ = -1;
-  output_->forget();
+  cells_.forget();
   redraw_ = true;
 }
 
 void ScreenWriter::resized() {
   redraw_ = true;
+  cells_.resize(LINES, COLS);
   too_small_ = LINES < kRows || COLS < kColumns;
   if (!too_small_) {
     origin_line_ = (LINES - kRows) / 2;
     origin_column_ = (COLS - kColumns) / 2;
     return;
   }
-  output_->clear_terminal();
+  clear_terminal();
   attrset(A_NORMAL);
   const std::vector<std::string> notice = size_notice(COLS, LINES);
   for (std::size_t i = 0; i < notice.size(); ++i) {
@@ -174,33 +120,29 @@ void ScreenWriter::show(const Frame& frame, const Changes& changes) {
   if (too_small_) return;
   const bool everything = redraw_;
   if (!everything && !changes.any()) return;
+  const auto put = [&](int offset) {
+    cells_.put(origin_line_ + offset / kColumns, origin_column_ + offset % kColumns,
+               frame.screen.cells[offset], bytes_);
+  };
   if (everything) {
     redraw_ = false;
-    output_->clear_terminal();
-    for (int row = 1; row <= kRows; ++row) {
-      for (int column = 1; column <= kColumns; ++column) {
-        output_->put(CellChange{column, row, frame.screen.at(column, row)}, origin_line_,
-                     origin_column_);
-      }
-    }
+    clear_terminal();
+    for (int offset = 0; offset < kCells; ++offset) put(offset);
   } else {
-    for (const std::uint16_t offset : changes.cells) {
-      output_->put(
-          CellChange{offset % kColumns + 1, offset / kColumns + 1, frame.screen.cells[offset]},
-          origin_line_, origin_column_);
-    }
+    for (const std::uint16_t offset : changes.cells) put(offset);
   }
-  show_cursor(frame, everything);
-  output_->flush();
+  colours_set_ = colours_set_ || everything || !changes.cells.empty();
+  show_cursor(frame.cursor_shape.visible, everything);
+  flush();
 }
 
-void ScreenWriter::show_cursor(const Frame& frame, bool placed_anew) {
-  const bool visible = frame.cursor_shape.visible;
-  if (visible) output_->place_cursor(cursor_line(), cursor_column());
-  if (placed_anew || cursor_visible_ != static_cast<int>(visible)) {
-    cursor_visible_ = visible;
-    output_->set_cursor_visible(visible);
-  }
+void ScreenWriter::show_cursor(bool visible, bool anew) {
+  if (visible) cells_.place_cursor(cursor_line(), cursor_column(), bytes_);
+  if (!anew && cursor_visible_ == static_cast<int>(visible)) return;
+  cursor_visible_ = visible;
+  flush();  // curs_set writes at once
+  curs_set(visible ? 1 : 0);
+  if (visible) bytes_ += session_.underline_cursor();
 }
 
 }  // namespace console::terminal

@@ -24,6 +24,8 @@ TerminalPlatform::TerminalPlatform()
 
 TerminalPlatform::~TerminalPlatform() {
   input_.stop();
+  if (away()) return;  // given back already, or in the background: not to be touched
+  writer_.hand_back();
   session_.set_final_cursor(writer_.cursor_line(), writer_.cursor_column());
 }
 
@@ -52,6 +54,7 @@ void TerminalPlatform::show(const Frame& frame, const Changes& changes) {
 void TerminalPlatform::leave(bool give_back) {
   input_.stop();  // nothing reads the terminal while the shell has it
   if (give_back) {
+    writer_.hand_back();
     session_.leave();
   } else {
     session_.abandon();

@@ -21,7 +21,7 @@ namespace {
 // Without a connection to watch (not X11), events are taken this often; with one, this is only
 // the longest the program goes without looking, should the watch ever miss something.
 constexpr std::uint64_t kBlindPumpNs = 1'000'000;
-constexpr std::uint64_t kWatchedPumpNs = 100'000'000;
+constexpr std::uint64_t kWatchedPumpNs = 1'000'000'000;
 
 // The first window is twice the text mode's size when the desktop has room for that and for
 // a title bar.
@@ -82,6 +82,11 @@ WindowPlatform::WindowPlatform() : pixels_(static_cast<std::size_t>(kScreenWidth
   // open should not keep the screen saver away.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The window's surface in the program's memory, put to the server as it is (shared memory where
+  // it can), not a texture of a graphics driver: a few small rectangles a second are drawn fastest
+  // that way, the window opens sooner, and about 100 MB of driver stay out of memory (measured
+  // under Xvfb with Mesa). SDL_FRAMEBUFFER_ACCELERATION=1 in the environment chooses otherwise.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Only the display named, unless the user picks SDL's driver: when that display cannot be
   // reached, SDL would otherwise go on to a driver that shows nothing ("offscreen").
   if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen == nullptr || *chosen == '\0') {
