@@ -11,6 +11,7 @@
 
 #include "console/host/system_clock.h"
 #include "console/program_exit.h"
+#include "console/window/icon.h"
 #include "console/window/window_keys.h"
 #include "console/window/x11_link.h"
 
@@ -115,6 +116,7 @@ WindowPlatform::WindowPlatform() : pixels_(static_cast<std::size_t>(kScreenWidth
     throw StartupError("talvik: cannot open a window on " + named_displays() + ": " + reason);
   }
   link_ = std::make_unique<X11Link>(window_);
+  show_icon();
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
   SDL_StartTextInput();
   const Cell blank = kBlankCell;
@@ -348,6 +350,16 @@ void WindowPlatform::put_cells(const std::vector<std::uint16_t>& cells) {
   SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
   drew_since_pump_ = true;
   ++frames_drawn_;
+}
+
+void WindowPlatform::show_icon() {
+  constexpr int kIconSize = 48;
+  std::vector<std::uint32_t> icon = draw_icon(kIconSize);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
 
 void WindowPlatform::bell() {

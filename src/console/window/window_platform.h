@@ -70,6 +70,8 @@ class WindowPlatform final : public host::Host {
   void come_back() override { redraw_ = true; }
 
   void release();
+  // The program's icon, for the window manager's title bar and task lists (_NET_WM_ICON).
+  void show_icon();
   void take_events();
   void handle_event(const SDL_Event& event, int& toggles);
   // Puts the whole picture into the window again (a resize, an expose), black around it.
