@@ -8,7 +8,7 @@ set -euo pipefail
 # strace: reader_bench's count of system calls at a menu. matchbox-window-manager: the window
 # tests' full screen, which only a window manager grants. clang and its runtime: the second
 # compiler's warnings and the fuzzer.
-TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils xvfb xdotool x11-apps libx11-dev strace matchbox-window-manager clang clang-format libclang-rt-14-dev" source "$(dirname "$0")/scripts/setup.sh"
+TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils xvfb xdotool x11-apps strace matchbox-window-manager clang clang-format libclang-rt-14-dev" source "$(dirname "$0")/scripts/setup.sh"
 
 echo "talvik: checking the formatting"
 (cd "$talvik_root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)

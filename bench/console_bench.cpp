@@ -11,10 +11,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench_support.h"
 #include "console/console.h"
+#include "console/host/signals.h"
 #include "console/terminal/terminal_platform.h"
 #include "support/pty_session.h"
 
@@ -38,9 +40,13 @@ std::int64_t steady_ns(Clock::time_point at) {
 // output ("phase NAME ns", on the steady clock) go to the file `out`.
 int measure_on_terminal(const char* out_path) {
   std::ofstream out(out_path);
-  console::terminal::install_signal_handlers();
+  console::host::install_signal_handlers();
   console::terminal::TerminalPlatform platform;
   console::Console con(platform);
+  // As the program does: TALVIK_WAIT=sleep measures the sleeping pauses.
+  if (const char* wait = std::getenv("TALVIK_WAIT"); wait && std::string_view(wait) == "sleep") {
+    con.set_wait_mode(console::WaitMode::kSleep);
+  }
   con.set_cursor_shape(6, 7, false);
   con.present();
 

@@ -15,6 +15,7 @@
 
 #include "bench_support.h"
 #include "console/console.h"
+#include "console/offscreen/offscreen_platform.h"
 #include "console/platform.h"
 #include "music/music.h"
 #include "music/playback_meter.h"
@@ -26,25 +27,6 @@ using namespace std::chrono_literals;
 using music::XmpSdlPlayer;
 
 constexpr double kRate = 10000;
-
-// A platform with no keys, an empty environment and a clock that never moves: start_music needs
-// only the environment, and the benchmark never pauses.
-class QuietPlatform final : public console::Platform {
- public:
-  std::uint16_t tick_count() override { return 0; }
-  std::uint64_t monotonic_ns() override { return 0; }
-  bool keystroke_waiting() override { return false; }
-  console::KeyStroke wait_keystroke() override { return {13, 0x1C}; }
-  bool take_break_request() override { return false; }
-  console::Date date() override { return {2000, 1, 1, 6}; }
-  console::Time time() override { return {12, 0, 0, 0}; }
-  const char* const* environment() override { return environment_; }
-  void bell() override {}
-  void present(const console::Frame&, bool) override {}
-
- private:
-  const char* environment_[1] = {nullptr};
-};
 
 double seconds_of_audio(const music::PlaybackFigures& figures) { return figures.frames / kRate; }
 
@@ -116,7 +98,8 @@ int main(int argc, char** argv) {
   constexpr int kRuns = 15;
   std::vector<double> to_sound, start_call;
   for (int i = 0; i < kRuns; ++i) {
-    QuietPlatform platform;
+    // No keys and an empty environment: start_music needs only the environment.
+    console::offscreen::OffscreenPlatform platform;
     console::Console console(platform);
     music::PlaybackMeter meter;
     XmpSdlPlayer player;

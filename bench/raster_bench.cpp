@@ -1,4 +1,5 @@
-// Measures the window's rasteriser: the time to draw a whole 720 x 400 screen from its cells.
+// Measures the window's rasteriser: the time to draw a whole 720 x 400 screen from its cells,
+// and one cell alone, against a plain copy of the 1.15 MB it writes.
 // Prints one "name value unit" line a figure.
 #include <algorithm>
 #include <chrono>
@@ -37,6 +38,7 @@ int main() {
   }
   const console::Frame frame{screen, 40, 12, console::CursorShape{6, 7, true}};
   std::vector<std::uint32_t> pixels(kScreenWidth * kScreenHeight);
+  std::vector<std::uint32_t> copy(pixels.size());
   volatile std::uint32_t sink = 0;
 
   const double shown = median_ns(501, [&] {
@@ -47,8 +49,23 @@ int main() {
     console::window::rasterise(frame, {false, false}, pixels);
     sink = sink + pixels[12345];
   });
+  const double copied = median_ns(501, [&] {
+    std::copy(pixels.begin(), pixels.end(), copy.begin());
+    sink = sink + copy[12345];
+  });
+  // One cell is too quick for the clock: the cells of one text row, one after the other, the
+  // cursor's among them, as a presentation of changed cells draws them.
+  constexpr int kCellsTimed = console::kColumns;
+  const double row_of_cells = median_ns(501, [&] {
+    for (int column = 1; column <= kCellsTimed; ++column)
+      console::window::rasterise_cell(frame, {true, true}, column, 12, pixels);
+    sink = sink + pixels[12345];
+  });
   std::printf("rasterise_full_screen %.1f us\n", shown / 1000);
   std::printf("rasterise_full_screen_blink_hidden %.1f us\n", hidden / 1000);
   std::printf("rasterise_pixel_rate %.0f Mpixel/s\n", kScreenWidth * kScreenHeight / shown * 1000);
+  std::printf("plain_copy_of_the_pixels %.1f us\n", copied / 1000);
+  std::printf("rasterise_over_copy %.2f ratio\n", shown / copied);
+  std::printf("rasterise_cell %.1f ns\n", row_of_cells / kCellsTimed);
   return 0;
 }

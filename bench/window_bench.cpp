@@ -20,9 +20,9 @@
 #include "console/program_exit.h"
 #include "console/window/window_platform.h"
 #include "music/music.h"
+#include "music/silent_player.h"
 #include "reader/program.h"
 #include "support/child_process.h"
-#include "support/playing_player.h"
 #include "support/proc_stats.h"
 #include "support/pty_session.h"
 #include "support/xvfb_server.h"
@@ -87,9 +87,12 @@ class TimedPlatform final : public console::Platform {
   console::Time time() override { return inner_.time(); }
   const char* const* environment() override { return inner_.environment(); }
   void bell() override { inner_.bell(); }
-  void present(const console::Frame& frame, bool changed) override {
+  bool wait(std::uint64_t deadline_ns, bool for_key) override {
+    return due() || inner_.wait(deadline_ns, for_key);
+  }
+  void present(const console::Frame& frame, const console::Changes& changes) override {
     ++calls_;
-    inner_.present(frame, changed);
+    inner_.present(frame, changes);
   }
 
   // The stretch's figures, once it is over.
@@ -137,7 +140,12 @@ void measure_in_process() {
   console::TextScreen screen{};
   for (int i = 0; i < console::kCells; ++i) screen.cells[i] = {'A', 0x1F};
   console::Frame frame{screen, 1, 1, console::CursorShape{1, 0, false}};
-  window.present(frame, true);
+  std::vector<std::uint16_t> every_cell(console::kCells);
+  for (int i = 0; i < console::kCells; ++i) every_cell[i] = static_cast<std::uint16_t>(i);
+  const std::uint16_t centre[] = {static_cast<std::uint16_t>(console::TextScreen::offset(40, 12))};
+  const std::uint16_t corner[] = {static_cast<std::uint16_t>(console::TextScreen::offset(1, 25))};
+  const console::Changes everything{every_cell}, one_cell{centre}, bottom_left{corner}, nothing{};
+  window.present(frame, everything);
   std::printf("window_open_to_first_frame %.1f ms\n", ms_since(opening));
 
   // One cell, then every cell, changed before each present.
@@ -145,12 +153,12 @@ void measure_in_process() {
   for (int i = 0; i < 200; ++i) {
     screen.at(40, 12).character = static_cast<std::uint8_t>('A' + i % 26);
     auto start = Clock::now();
-    window.present(frame, true);
+    window.present(frame, one_cell);
     one.push_back(ms_since(start) * 1000);
     for (console::Cell& cell : screen.cells)
       cell.character = static_cast<std::uint8_t>('a' + i % 26);
     start = Clock::now();
-    window.present(frame, true);
+    window.present(frame, everything);
     all.push_back(ms_since(start) * 1000);
   }
   std::printf("present_one_changed_cell %.0f us\n", median(one));
@@ -161,18 +169,18 @@ void measure_in_process() {
     const std::uint64_t before = window.frames_drawn();
     const auto start = Clock::now();
     while (ms_since(start) < seconds * 1000) {
-      window.present(frame, true);
+      window.present(frame, nothing);
       window.keystroke_waiting();
     }
     return (window.frames_drawn() - before) / seconds;
   };
   std::printf("idle_frames_static_screen %.1f frames/s\n", idle_frames(2));
   screen.at(1, 25).attribute = 0x8F;
-  window.present(frame, true);
+  window.present(frame, bottom_left);
   std::printf("idle_frames_one_blinking_cell %.1f frames/s\n", idle_frames(2.2));
   screen.at(1, 25).attribute = 0x0F;
   frame.cursor_shape = console::CursorShape{6, 7, true};
-  window.present(frame, true);
+  window.present(frame, console::Changes{corner, true});
   std::printf("idle_frames_cursor_shown %.1f frames/s\n", idle_frames(2.2));
 }
 
@@ -182,7 +190,7 @@ void measure_reader_at_menu() {
   TimedPlatform platform(window, {{3000, console::keys::kEnterKey}, {9000, {'E', 0}}},
                          {4000, 8000});
   console::Console console(platform);
-  testing_support::PlayingPlayer player;
+  music::SilentPlayer player;
   music::NoMultiplexInterrupt multiplex;
   music::Music music(console, player, multiplex);
   reader::Program program(console, music);

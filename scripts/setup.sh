@@ -4,8 +4,10 @@ set -euo pipefail
 
 talvik_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# What the reader needs to build and run.
-talvik_build_packages=(g++ cmake make pkg-config libncurses-dev libxmp-dev libsdl2-dev unifont libpng-dev)
+# What the reader needs to build and run. fonts-pc and libfreetype-dev: the window's glyphs are
+# rasterised at build time from fonts-pc's outline of the VGA ROM font (the program needs neither).
+# libx11-dev: the window watches its X connection beside SDL.
+talvik_build_packages=(g++ cmake make pkg-config libncurses-dev libxmp-dev libsdl2-dev libx11-dev fonts-pc libfreetype-dev libpng-dev)
 
 talvik_missing_packages() {
   local pkg

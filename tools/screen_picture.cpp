@@ -21,12 +21,12 @@
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "console/offscreen/offscreen_platform.h"
 #include "console/program_exit.h"
 #include "console/window/rasteriser.h"
 #include "music/music.h"
+#include "music/silent_player.h"
 #include "reader/program.h"
-#include "support/recording_player.h"
-#include "support/scripted_platform.h"
 #include "tools/png_file.h"
 
 namespace {
@@ -77,19 +77,19 @@ Capture capture_of(const console::Console& console) {
 // Runs the reader through the script; nullopt when the run ended before the script did.
 std::optional<Capture> run_script(const std::vector<console::KeyStroke>& script, int wait,
                                   std::size_t& keys_used) {
-  testing_support::ScriptedPlatform platform;
+  console::offscreen::OffscreenPlatform platform;
   // A fixed day and time, so the header shows the same clock in every picture.
   platform.today = {1997, 3, 20, 4};
   platform.now = {21, 45, 0, 0};
   console::Console console(platform);
-  testing_support::RecordingPlayer player;
+  music::SilentPlayer player;
   music::NoMultiplexInterrupt multiplex;
   music::Music music(console, player, multiplex);
   reader::Program program(console, music);
 
   std::optional<Capture> capture;
   keys_used = 0;
-  platform.on_idle = [&](testing_support::ScriptedPlatform& p) {
+  platform.on_idle = [&](console::offscreen::OffscreenPlatform& p) {
     if (keys_used < script.size()) {
       p.keys.push_back(script[keys_used++]);
       return;

@@ -14,7 +14,10 @@ constexpr std::size_t kMaxText = 255;
 }  // namespace
 
 Console::Console(Platform& platform) : platform_(platform) {
-  screen_.cells.fill(Cell{' ', 0x07});
+  screen_.cells.fill(kBlankCell);
+  // The presentation shows nothing of this screen yet.
+  changed_.reserve(kCells);
+  for (int offset = 0; offset < kCells; ++offset) mark_changed(offset);
   const std::uint8_t under = screen_.at(cursor_column_, cursor_row_).attribute;
   attribute_ = make_attribute(foreground(under), background(under));
 }
@@ -65,11 +68,18 @@ std::uint8_t Console::where_y() const {
   return static_cast<std::uint8_t>(cursor_row_ - window_.top + 1);
 }
 
+void Console::mark_changed(int offset) {
+  if (dirty_[offset]) return;
+  dirty_[offset] = true;
+  changed_.push_back(static_cast<std::uint16_t>(offset));
+}
+
 void Console::store(int column, int row, Cell cell) {
-  Cell& target = screen_.at(column, row);
+  const int offset = TextScreen::offset(column, row);
+  Cell& target = screen_.cells[offset];
   if (target != cell) {
     target = cell;
-    changed_ = true;
+    mark_changed(offset);
   }
 }
 
@@ -135,10 +145,10 @@ void Console::write_line(std::string_view text) {
 
 void Console::fill_screen(std::uint8_t ch, std::uint8_t attr) {
   const Cell cell{ch, attr};
-  for (Cell& target : screen_.cells) {
-    if (target != cell) {
-      target = cell;
-      changed_ = true;
+  for (int offset = 0; offset < kCells; ++offset) {
+    if (screen_.cells[offset] != cell) {
+      screen_.cells[offset] = cell;
+      mark_changed(offset);
     }
   }
 }
@@ -157,9 +167,12 @@ void Console::save_screen(int slot) {
 
 void Console::restore_screen(int slot) {
   if (slot < 1 || slot > 2) return;
-  if (screen_ != snapshots_[slot - 1]) {
-    screen_ = snapshots_[slot - 1];
-    changed_ = true;
+  const TextScreen& saved = snapshots_[slot - 1];
+  for (int offset = 0; offset < kCells; ++offset) {
+    if (screen_.cells[offset] != saved.cells[offset]) {
+      screen_.cells[offset] = saved.cells[offset];
+      mark_changed(offset);
+    }
   }
 }
 
@@ -170,12 +183,20 @@ void Console::set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line, b
 void Console::present() {
   const bool cursor_moved =
       cursor_shape_.visible && (cursor_column_ != shown_column_ || cursor_row_ != shown_row_);
-  const bool changed = changed_ || cursor_moved || cursor_shape_ != shown_shape_;
-  changed_ = false;
+  const bool cursor_changed = cursor_moved || cursor_shape_ != shown_shape_;
   shown_column_ = cursor_column_;
   shown_row_ = cursor_row_;
   shown_shape_ = cursor_shape_;
-  platform_.present(Frame{screen_, cursor_column_, cursor_row_, cursor_shape_}, changed);
+  // Cells are mostly written in screen order already; a scroll or a restore lists them all.
+  std::sort(changed_.begin(), changed_.end());
+  for (const std::uint16_t offset : changed_) dirty_[offset] = false;
+  // The list is handed over as it is and emptied afterwards, also when the call ends the run.
+  struct ClearAfter {
+    std::vector<std::uint16_t>& list;
+    ~ClearAfter() { list.clear(); }
+  } clear_after{changed_};
+  platform_.present(Frame{screen_, cursor_column_, cursor_row_, cursor_shape_},
+                    Changes{changed_, cursor_changed});
 }
 
 void Console::break_check() {
@@ -241,18 +262,55 @@ void Console::counted_delay_ms(std::uint16_t ms) {
 
 void Console::delay_ms(std::uint16_t ms) {
   if (ms == 0) return;
+  polling_idle_ = false;
   present();
   const std::uint64_t start = platform_.monotonic_ns();
   const std::uint64_t span = std::uint64_t{ms} * 1'000'000u;
   const auto within = [&] { return platform_.monotonic_ns() - start < span; };
-  run_passes(ms, within);
+  if (wait_mode_ == WaitMode::kSleep) {
+    const std::uint64_t wake = start + span - std::min(span, kSpinNs);
+    while (platform_.monotonic_ns() < wake) {
+      platform_.wait(wake, false);
+      // Woken early: the presentation has something to draw.
+      if (platform_.monotonic_ns() < wake) present();
+    }
+  } else {
+    run_passes(ms, within);
+  }
   while (within()) {
   }
 }
 
 bool Console::key_pressed() {
   present();
-  return pending_scan_code_ != 0 || platform_.keystroke_waiting();
+  if (pending_scan_code_ != 0 || platform_.keystroke_waiting()) {
+    polling_idle_ = false;
+    return true;
+  }
+  if (wait_mode_ == WaitMode::kSleep && polling_idle_) return idle_until_next_second();
+  polling_idle_ = true;
+  return false;
+}
+
+bool Console::idle_until_next_second() {
+  // Hundredths are truncated: the second changes (100 - h) * 10 ms from now at the latest and
+  // (99 - h) * 10 ms at the earliest. Sleep to the earliest, then look every millisecond.
+  constexpr std::uint64_t kHundredthNs = 10'000'000, kLookNs = 1'000'000;
+  constexpr int kMostLooks = 20;
+  const Time then = platform_.time();
+  const std::uint64_t start = platform_.monotonic_ns();
+  std::uint64_t deadline =
+      start + (99 - std::min<std::uint16_t>(then.hundredths, 99)) * kHundredthNs;
+  for (int looks = 0;;) {
+    if (platform_.wait(deadline, true)) return true;
+    const std::uint64_t now = platform_.monotonic_ns();
+    if (now < deadline) {
+      present();  // woken early: the presentation has something to draw
+      continue;
+    }
+    if (platform_.time().second != then.second || ++looks > kMostLooks) return false;
+    deadline = now + kLookNs;
+  }
 }
 
 std::uint8_t Console::read_key() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/platform.h"
 #include "console/text_screen.h"
@@ -18,6 +19,10 @@ struct Window {
   int height() const { return bottom - top + 1; }
   friend bool operator==(const Window&, const Window&) = default;
 };
+
+// How the program waits. Busy: the menus poll with no pause and every pause is a busy wait, as
+// the program has always done. Sleep: the same waits without spinning (see key_pressed, delay_ms).
+enum class WaitMode { kBusy, kSleep };
 
 class Console {
  public:
@@ -73,7 +78,8 @@ class Console {
   // passes stop once `ms` milliseconds have gone by, and when they finish sooner it spins on the
   // clock for the rest, so neither a wrong count nor a preempted or slowed processor changes its
   // length. ms = 0 returns at once, reading neither the count nor the clock; a count of 0 or
-  // less spins on the clock alone.
+  // less spins on the clock alone. In the sleeping mode the pause sleeps to just before its end
+  // and spins only the last kSpinNs.
   void delay_ms(std::uint16_t ms);
   // The counted pause alone: `ms` outer passes, each running loops_per_ms() in-memory
   // increments read afresh for that pass. Its length is whatever the count makes it; it is what
@@ -81,6 +87,10 @@ class Console {
   // inside one tick.
   void counted_delay_ms(std::uint16_t ms);
   std::uint16_t tick_count() { return platform_.tick_count(); }
+  // True when a key can be read without waiting; never consumes one. In the sleeping mode, a test
+  // that finds no key right after another that found none, with no pause in between (a menu
+  // polling), first waits for a key or for the clock's next second, whichever comes first, so
+  // that a clock drawn between the tests changes the moment its second does.
   bool key_pressed();
   std::uint8_t read_key();
   Date get_date() { return platform_.date(); }
@@ -98,8 +108,14 @@ class Console {
   // its time, and the reads cost well under 1 % of the passes.
   static constexpr std::int32_t kPassesPerClockRead = 16384;
 
-  // Puts what the cells show on the presentation, if anything changed since the last time.
+  // Puts the screen on the presentation, with the cells changed since the last time.
   void present();
+
+  void set_wait_mode(WaitMode mode) { wait_mode_ = mode; }
+  WaitMode wait_mode() const { return wait_mode_; }
+  // In the sleeping mode, the part of a pause finished by spinning: sleeping ends up to a few
+  // hundred microseconds late, so a pause stops sleeping this long before its end.
+  static constexpr std::uint64_t kSpinNs = 300'000;
 
  private:
   void put(std::uint8_t ch);
@@ -107,6 +123,8 @@ class Console {
   void scroll_window_up();
   void store(int column, int row, Cell cell);
   void break_check();
+  void mark_changed(int offset);
+  bool idle_until_next_second();
   template <class ReadTick>
   void calibrate_with(ReadTick read_tick);
   template <class KeepGoing>
@@ -120,7 +138,10 @@ class Console {
   int cursor_column_ = 1;
   int cursor_row_ = 1;
   CursorShape cursor_shape_{};
-  bool changed_ = true;
+  // Invariant: changed_ holds, once each, the offsets whose flag in dirty_ is set: the cells that
+  // were written with something else since the last present.
+  std::array<bool, kCells> dirty_{};
+  std::vector<std::uint16_t> changed_;
   int shown_column_ = 0;
   int shown_row_ = 0;
   CursorShape shown_shape_{};
@@ -130,6 +151,9 @@ class Console {
   std::uint8_t pending_scan_code_ = 0;
   bool break_pending_ = false;
   bool in_break_check_ = false;
+  WaitMode wait_mode_ = WaitMode::kBusy;
+  // The last key test found no key, and no pause has run since.
+  bool polling_idle_ = false;
 };
 
 // One shortening step of the delay calibration: count - count div 50 - 1.

@@ -1,8 +1,15 @@
 // The one interface through which the console layer reaches the world outside the program.
+//
+// It has two halves. What the host gives is written once, in console/host/, for every real
+// presentation (the off-screen one, console/offscreen/, gives its own from a script). What a
+// presentation does is the short second list: show a frame, with the cells changed since the last
+// one, and ring the bell. A presentation's start-up and shut-down are its constructor and
+// destructor; how it takes keys and how it waits are the hooks of host::Host.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 #include "console/text_screen.h"
 
@@ -12,6 +19,8 @@ namespace console {
 struct KeyStroke {
   std::uint8_t char_code;
   std::uint8_t scan_code;
+
+  friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
 };
 
 struct Date {
@@ -38,9 +47,21 @@ struct Frame {
   CursorShape cursor_shape;
 };
 
+// What differs from the frame presented last: the offsets of the cells whose character or
+// attribute changed, ascending and each once (the first present lists all 2000), and whether the
+// cursor changed shape or, while shown, moved.
+struct Changes {
+  std::span<const std::uint16_t> cells;
+  bool cursor = false;
+
+  bool any() const { return cursor || !cells.empty(); }
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
+
+  // ---- What the host gives ----
 
   // The low 16 bits of the time-of-day tick count (18.2065 ticks a second).
   virtual std::uint16_t tick_count() = 0;
@@ -50,6 +71,10 @@ class Platform {
   // Nanoseconds on a clock that only moves forward and is not set by anyone; its origin is
   // arbitrary, so only differences mean anything.
   virtual std::uint64_t monotonic_ns() = 0;
+  virtual Date date() = 0;
+  virtual Time time() = 0;
+  // The process environment: NAME=value entries in order, ended by nullptr.
+  virtual const char* const* environment() = 0;
 
   // Keyboard buffer: test for a keystroke without removing it; wait for and remove one.
   virtual bool keystroke_waiting() = 0;
@@ -57,16 +82,19 @@ class Platform {
   // True once for every Ctrl-Break since the last call; the platform has also put the both-zero
   // keystroke into the keyboard buffer, as the PC does.
   virtual bool take_break_request() = 0;
+  // Waits without spinning until the monotonic clock reaches `deadline_ns` or, when `for_key`,
+  // until a keystroke is waiting. It may return sooner, when the presentation needs a present
+  // (a resize, a blink phase); a deadline already past returns at once. True when a keystroke is
+  // waiting.
+  virtual bool wait(std::uint64_t deadline_ns, bool for_key) = 0;
 
-  virtual Date date() = 0;
-  virtual Time time() = 0;
-  // The process environment: NAME=value entries in order, ended by nullptr.
-  virtual const char* const* environment() = 0;
+  // ---- What a presentation does ----
 
+  // Shows the frame now; `changes` says what differs from the frame shown before. Called often
+  // with no change at all (the menus' polling): then it only does what it must (a resized
+  // terminal, a request to end the process).
+  virtual void present(const Frame& frame, const Changes& changes) = 0;
   virtual void bell() = 0;
-  // Shows the frame now. `changed` is false when nothing in it changed since the last call;
-  // the platform may still need to act (a resized terminal, a request to end the process).
-  virtual void present(const Frame& frame, bool changed) = 0;
 };
 
 }  // namespace console

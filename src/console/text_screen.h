@@ -30,6 +30,9 @@ struct Cell {
 };
 static_assert(sizeof(Cell) == 2);
 
+// A space in light grey on black: the cell a screen starts with before anything is drawn.
+inline constexpr Cell kBlankCell{' ', 0x07};
+
 // Cells lie in screen order; the cell of (column, row), both 1-based, is at
 // offset (row - 1) * 80 + (column - 1), so the whole screen is 4000 bytes.
 struct TextScreen {

@@ -14,6 +14,11 @@ enum PlayResult : std::uint16_t {
   kNoMemory = 4,
 };
 
+// The output device play_module is asked for: the position of the system's default output.
+inline constexpr std::uint8_t kDefaultDevice = 3;
+// The end mode that plays the song again from its first position, without end.
+inline constexpr std::uint8_t kLoopForever = 4;
+
 class ModulePlayer {
  public:
   virtual ~ModulePlayer() = default;

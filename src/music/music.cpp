@@ -10,10 +10,8 @@ constexpr std::string_view kWindowsWarning =
 static_assert(kWindowsWarning.size() == 76);
 
 // What start_music asks of the player.
-constexpr std::uint8_t kDevice = 3;
 constexpr std::uint16_t kSampleRate = 10000;
 constexpr std::uint8_t kSkipVolumeSlides = 0;
-constexpr std::uint8_t kEndMode = 4;  // loop the song without end
 constexpr std::string_view kModuleFile = "TALVIK.DAT";
 
 // AL after the enhanced-mode check when Windows is not running in enhanced mode.
@@ -46,7 +44,8 @@ void Music::start_music() {
   // until the first volume call.
   player_.set_channel_volumes(255, 255, 255, 255);
   std::uint16_t result = 0;
-  player_.play_module(result, kDevice, kSampleRate, kSkipVolumeSlides, kEndMode, kModuleFile);
+  player_.play_module(result, kDefaultDevice, kSampleRate, kSkipVolumeSlides, kLoopForever,
+                      kModuleFile);
   // Set whatever play_module achieved, so that the exit always takes its fade.
   music_playing_ = true;
 }

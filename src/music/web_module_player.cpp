@@ -33,7 +33,6 @@ namespace music {
 namespace {
 
 constexpr std::size_t kMaxFileName = 52;
-constexpr int kLoopForever = 4;  // end_mode that plays the song again and again
 constexpr int kChannels = 4;
 static_assert(AudioRing::kFrames % WebModulePlayer::kFramesPerChunk == 0);
 // How long the renderer sleeps when the ring has no room for a chunk: well inside the ring's

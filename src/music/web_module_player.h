@@ -42,7 +42,7 @@ struct AudioRing {
 // calls into libxmp; the channel volumes reach it through atomics.
 class WebModulePlayer final : public ModulePlayer {
  public:
-  static constexpr int kPageOutput = 3;
+  static constexpr int kPageOutput = kDefaultDevice;
   static constexpr int kSilentOutput = 15;
   static constexpr std::uint32_t kFramesPerChunk = 256;
   static constexpr std::size_t kMaxModuleBytes = 8u << 20;

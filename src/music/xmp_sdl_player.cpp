@@ -21,7 +21,6 @@ namespace music {
 namespace {
 
 constexpr std::size_t kMaxFileName = 52;
-constexpr int kLoopForever = 4;  // end_mode that plays the song again and again
 constexpr int kChannels = 4;
 
 // SDL's own messages go where the terminal sends stderr while it owns the screen (a log).

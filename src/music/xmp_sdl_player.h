@@ -28,7 +28,7 @@ namespace music {
 class XmpSdlPlayer final : public ModulePlayer {
  public:
   static constexpr int kOutputCount = 16;
-  static constexpr int kDefaultOutput = 3;
+  static constexpr int kDefaultOutput = kDefaultDevice;
   static constexpr int kSilentOutput = 15;
   static constexpr int kFramesPerBuffer = 512;
   // Larger files cannot be a 4-channel module; they are refused as memory the player won't take.

@@ -13,7 +13,9 @@
 
 #include "console/console.h"
 #include "console/host/signals.h"
+#include "console/host/watchdog.h"
 #include "console/program_exit.h"
+#include "console/startup_error.h"
 #include "console/terminal/terminal_platform.h"
 #include "console/window/window_platform.h"
 #include "music/module_file.h"
@@ -32,9 +34,19 @@ constexpr char kUsage[] =
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "Any other argument is ignored. Arrows, Home, End and the highlighted letters choose, Enter\n"
-    "opens, Esc goes back, Ctrl-C ends. The tune, TALVIK.DAT, is looked for in the current\n"
-    "folder, then beside the program, then in the installation's share/talvik folder.\n"
+    "Any other argument is ignored. Arrows, Home, End and the highlighted letters\n"
+    "choose, Enter opens, Esc goes back, Ctrl-C ends. The tune, TALVIK.DAT, is\n"
+    "looked for in the current folder, then beside the program, then in the\n"
+    "installation's share/talvik folder.\n"
+    "\n"
+    "Environment:\n"
+    "  TALVIK_PRESENTATION=window   a window of its own, even from a terminal\n"
+    "  TALVIK_PRESENTATION=terminal never a window\n"
+    "  TALVIK_WAIT=sleep            wait for keys and pauses without keeping a\n"
+    "                               processor busy (by default the menus poll\n"
+    "                               without a pause, as the reader always has)\n"
+    "  WINDIR                       when set, no music, as under Windows\n"
+    "\n"
     "See talvik(6).\n";
 
 // Runs its action when it goes out of scope, on every way out.
@@ -60,20 +72,28 @@ void say_where_the_tune_was_looked_for(const std::vector<std::string>& paths) {
 }
 
 // The window when it is asked for and can be opened; otherwise the terminal, which says why it
-// cannot be taken. Only a window asked for by name reports why it could not open.
+// cannot be taken. A window asked for by name reports why it could not open; one tried because
+// there is no terminal is named too when the terminal cannot be taken either.
 std::unique_ptr<console::Platform> open_platform() {
   const char* requested = std::getenv(reader::kPresentationVariable);
   const reader::Presentation presentation =
       reader::choose_presentation(::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO),
                                   console::window::display_named(), requested ? requested : "");
+  std::string window_failure;
   if (presentation == reader::Presentation::kWindow) {
     try {
       return std::make_unique<console::window::WindowPlatform>();
-    } catch (const console::window::StartupError&) {
+    } catch (const console::StartupError& error) {
       if (requested && std::string_view(requested) == "window") throw;
+      window_failure = error.what();
     }
   }
-  return std::make_unique<console::terminal::TerminalPlatform>();
+  try {
+    return std::make_unique<console::terminal::TerminalPlatform>();
+  } catch (const console::StartupError& error) {
+    if (window_failure.empty()) throw;
+    throw console::StartupError(std::string(error.what()) + "\n" + window_failure);
+  }
 }
 
 }  // namespace
@@ -88,10 +108,17 @@ int main(int argc, char** argv) {
     }
     if (argument == "--version") {
       std::printf("talvik %s\n", std::string(reader::kVersion).c_str());
+      std::fputs(
+          "Licence GPL-3.0-or-later; the glyphs CC BY-SA 4.0 (see share/doc/talvik/NOTICE).\n",
+          stdout);
       return 0;
     }
   }
   console::host::install_signal_handlers();
+  // Declared first, so it watches to the very end: a request to end that is not served in time
+  // (a display or terminal that no longer answers) ends the process all the same.
+  const console::host::Watchdog watchdog;
+  const char* wait_mode = std::getenv(reader::kWaitVariable);
   int signal_to_raise = 0;
   int status = 0;
   // Said once the terminal is given back, so that it is not lost under the screen.
@@ -99,6 +126,7 @@ int main(int argc, char** argv) {
   try {
     const std::unique_ptr<console::Platform> platform = open_platform();
     console::Console console(*platform);
+    console.set_wait_mode(reader::wait_mode_from(wait_mode ? wait_mode : ""));
     // Declared after the platform, so it is destroyed first: the tune stops on every way out
     // while stderr still goes to the terminal's log.
     music::XmpSdlPlayer player(music::installed_module_folders());
@@ -110,10 +138,7 @@ int main(int argc, char** argv) {
     reader::Program program(console, music);
     program.run();
     console.present();
-  } catch (const console::terminal::StartupError& error) {
-    std::fprintf(stderr, "%s\n", error.what());
-    return 1;
-  } catch (const console::window::StartupError& error) {
+  } catch (const console::StartupError& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   } catch (const console::ProgramExit& exit) {

@@ -8,4 +8,8 @@ Presentation choose_presentation(bool on_terminal, bool display_named, std::stri
   return !on_terminal && display_named ? Presentation::kWindow : Presentation::kTerminal;
 }
 
+console::WaitMode wait_mode_from(std::string_view value) {
+  return value == "sleep" ? console::WaitMode::kSleep : console::WaitMode::kBusy;
+}
+
 }  // namespace reader

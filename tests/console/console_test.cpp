@@ -3,22 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "console/offscreen/offscreen_platform.h"
 #include "console/program_exit.h"
 #include "support/screen_dump.h"
-#include "support/scripted_platform.h"
 
 namespace {
 
 using console::Console;
+using console::offscreen::OffscreenPlatform;
 using testing_support::cells_text;
 using testing_support::row_text;
-using testing_support::ScriptedPlatform;
 
 class ConsoleTest : public ::testing::Test {
  protected:
-  ScriptedPlatform platform;
+  OffscreenPlatform platform;
   Console console{platform};
 
   std::uint8_t attr_at(int column, int row) { return console.screen().at(column, row).attribute; }
@@ -56,7 +57,7 @@ TEST_F(ConsoleTest, FormsAttributesFromColours) {
        [](Console& c) { c.set_text_color(28), c.set_text_background(3); }, 0xBC},
   };
   for (const Case& test : cases) {
-    ScriptedPlatform p;
+    OffscreenPlatform p;
     Console c(p);
     test.apply(c);
     EXPECT_EQ(c.attribute(), test.attribute) << test.what;
@@ -189,7 +190,7 @@ TEST_F(ConsoleTest, FieldWidths) {
       {[](Console& c) { c.write_number(12345, 2); }, "12345|"},
   };
   for (const Case& test : cases) {
-    ScriptedPlatform p;
+    OffscreenPlatform p;
     Console c(p);
     test.write(c);
     c.write_text("|");
@@ -251,6 +252,43 @@ TEST_F(ConsoleTest, OnlyChangedCellsCountAsChanges) {
   console.write_text("d");
   console.present();
   EXPECT_EQ(platform.changed_presents, changed + 2);
+}
+
+// What a present hands over is all that changed: applied to what the presentation showed, the
+// changes give the console's screen, through every kind of drawing.
+TEST_F(ConsoleTest, ChangesHandedToThePresentationAreTheCellsThatChanged) {
+  console.present();
+  EXPECT_EQ(platform.shown, console.screen());
+  struct Step {
+    const char* what;
+    std::function<void()> draw;
+  };
+  const Step steps[] = {
+      {"text", [&] { console.write_line("hello"); }},
+      {"fill", [&] { console.fill_screen(0xB0, 0x07); }},
+      {"attribute", [&] { console.set_cell_attr(80, 25, 0x8F); }},
+      {"save, draw, restore",
+       [&] {
+         console.save_screen(1);
+         console.set_window(2, 5, 78, 23);
+         console.set_colors(15, 0);
+         console.clear_window();
+         for (int i = 0; i < 30; ++i) console.write_line("scrolling " + std::to_string(i));
+         console.restore_screen(1);
+         console.set_window(1, 1, 80, 25);
+       }},
+      {"scroll of the whole screen",
+       [&] {
+         console.goto_xy(1, 25);
+         console.write_line("bottom");
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.draw();
+    console.present();
+    EXPECT_EQ(platform.shown, console.screen());
+  }
 }
 
 TEST_F(ConsoleTest, BreakCheckAfterOutputWritesCaretCAndEnds) {

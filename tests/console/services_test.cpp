@@ -4,17 +4,17 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/offscreen/offscreen_platform.h"
 #include "console/program_exit.h"
 #include "support/screen_dump.h"
-#include "support/scripted_platform.h"
 
 namespace {
 
 using console::Console;
-using testing_support::ScriptedPlatform;
+using console::offscreen::OffscreenPlatform;
 
 TEST(CountedDelay, EachMillisecondRunsTheCountReadAfresh) {
-  ScriptedPlatform platform;
+  OffscreenPlatform platform;
   Console console(platform);
   console.set_loops_per_ms(1000);
   console.counted_delay_ms(7);
@@ -32,7 +32,7 @@ struct PauseModel {
   // The most the clock moves between two reads in a pause: one read and the passes between.
   static constexpr std::uint64_t kStepNs = kReadNs + Console::kPassesPerClockRead * kPassNs;
 
-  ScriptedPlatform platform;
+  OffscreenPlatform platform;
   Console console{platform};
 
   PauseModel() {
@@ -79,7 +79,7 @@ TEST(Delay, ShorteningStepTakesOneFiftiethAndOneMore) {
 // Time is modelled as work: every tick read and every inner delay pass costs some units, and a
 // tick lasts kTick units. The model may start `into_tick` units after a tick edge.
 struct CalibrationModel {
-  ScriptedPlatform platform;
+  OffscreenPlatform platform;
   Console console{platform};
   std::uint64_t reads = 0;
   static constexpr std::uint64_t kTick = 5500;
@@ -121,7 +121,7 @@ TEST(Calibration, ShortensUntilA55MsPauseFitsInOneTick) {
 }
 
 TEST(Keys, ExtendedKeyArrivesInTwoReads) {
-  ScriptedPlatform platform;
+  OffscreenPlatform platform;
   Console console(platform);
   platform.press_extended(72);
   EXPECT_EQ(console.read_key(), 0);
@@ -132,7 +132,7 @@ TEST(Keys, ExtendedKeyArrivesInTwoReads) {
 }
 
 TEST(Keys, PlainKeysAndTheBothZeroEntry) {
-  ScriptedPlatform platform;
+  OffscreenPlatform platform;
   Console console(platform);
   platform.press('e', 0x12);
   platform.press(0, 0);
@@ -142,7 +142,7 @@ TEST(Keys, PlainKeysAndTheBothZeroEntry) {
 }
 
 TEST(Keys, BreakWhilePollingActsOnlyAtTheNextRead) {
-  ScriptedPlatform platform;
+  OffscreenPlatform platform;
   Console console(platform);
   console.goto_xy(1, 10);
   platform.press_break();
@@ -159,7 +159,7 @@ TEST(Keys, BreakWhilePollingActsOnlyAtTheNextRead) {
 }
 
 TEST(Environment, LookupRules) {
-  ScriptedPlatform platform;
+  OffscreenPlatform platform;
   Console console(platform);
   const std::string long_name(40, 'N');
   const std::string key31 = std::string(31, 'N') + "=";
@@ -176,11 +176,107 @@ TEST(Environment, LookupRules) {
 }
 
 TEST(Environment, OnlyLettersAreUpperCased) {
-  ScriptedPlatform platform;
+  OffscreenPlatform platform;
   Console console(platform);
   platform.set_environment({"A_1=yes", "\xe9T\xc9=no"});
   EXPECT_EQ(console.get_env("a_1"), "yes");
   EXPECT_EQ(console.get_env("\xe9t\xe9"), "");
+}
+
+}  // namespace
+
+namespace {
+
+constexpr std::uint64_t kMs = 1'000'000;
+
+// The off-screen presentation's wait moves its clock as the time of a real one would go by: to
+// the key that ends it, or to the deadline.
+TEST(OffscreenWait, EndsAtAKeyOrAtTheDeadline) {
+  struct Case {
+    const char* what;
+    bool key_waiting;
+    std::uint64_t key_at;  // 0: none to come
+    std::uint64_t deadline;
+    bool for_key;
+    bool result;
+    std::uint64_t clock_after;
+  };
+  const Case cases[] = {
+      {"a key before the deadline", false, 5 * kMs, 10 * kMs, true, true, 5 * kMs},
+      {"the deadline first", false, 20 * kMs, 10 * kMs, true, false, 10 * kMs},
+      {"a deadline in the past", false, 0, kMs / 2, true, false, kMs},
+      {"a key already waiting", true, 0, 10 * kMs, true, true, kMs},
+      {"a pause goes on past a key", false, 5 * kMs, 10 * kMs, false, true, 10 * kMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OffscreenPlatform platform;
+    platform.clock_ns = kMs;
+    if (c.key_waiting) platform.press('x');
+    if (c.key_at != 0) platform.press_at(c.key_at, {'y', 0});
+    EXPECT_EQ(platform.wait(c.deadline, c.for_key), c.result);
+    EXPECT_EQ(platform.clock_ns, c.clock_after);
+  }
+}
+
+// The time of day follows the off-screen clock from 13:05:00.25.
+struct SleepingConsole {
+  OffscreenPlatform platform;
+  Console console{platform};
+
+  SleepingConsole() {
+    console.set_wait_mode(console::WaitMode::kSleep);
+    platform.time_function = [this] {
+      const std::uint64_t hundredths = 25 + platform.clock_ns / (10 * kMs);
+      return console::Time{13, static_cast<std::uint16_t>(5 + hundredths / 6000),
+                           static_cast<std::uint16_t>(hundredths / 100 % 60),
+                           static_cast<std::uint16_t>(hundredths % 100)};
+    };
+  }
+};
+
+TEST(SleepingMode, AMenuPollingSleepsUntilTheClocksNextSecond) {
+  SleepingConsole model;
+  EXPECT_FALSE(model.console.key_pressed());  // the first test looks only
+  EXPECT_EQ(model.platform.waits, 0);
+  EXPECT_FALSE(model.console.key_pressed());  // the second, right after, waits
+  EXPECT_GT(model.platform.waits, 0);
+  EXPECT_EQ(model.console.get_time().second, 1);
+  // The second began at 750 ms on the clock; it is seen within a millisecond of that.
+  EXPECT_GE(model.platform.clock_ns, 750 * kMs);
+  EXPECT_LE(model.platform.clock_ns, 752 * kMs);
+}
+
+TEST(SleepingMode, AKeyEndsTheSleepAtOnce) {
+  SleepingConsole model;
+  model.platform.press_at(300 * kMs, {'3', 0});
+  model.console.key_pressed();
+  EXPECT_TRUE(model.console.key_pressed());
+  EXPECT_EQ(model.platform.clock_ns, 300 * kMs);
+  EXPECT_EQ(model.console.read_key(), '3');
+}
+
+TEST(SleepingMode, APauseSleepsAndSpinsOnlyItsLastPart) {
+  SleepingConsole model;
+  model.console.set_loops_per_ms(1000);
+  const std::uint64_t start = model.platform.clock_ns;
+  model.console.delay_ms(50);
+  EXPECT_EQ(model.console.delay_passes(), 0u);  // no counted passes
+  EXPECT_GT(model.platform.waits, 0);
+  EXPECT_GE(model.platform.clock_ns - start, 50 * kMs);
+  EXPECT_LE(model.platform.clock_ns - start, 50 * kMs + model.platform.ns_per_clock_read);
+  // The spin: the clock was read for the last part only, a read a microsecond.
+  EXPECT_LE(model.platform.clock_reads, Console::kSpinNs / model.platform.ns_per_clock_read + 10);
+}
+
+TEST(SleepingMode, APromptsFramesDoNotSleepPastTheirPause) {
+  SleepingConsole model;
+  for (int frame = 0; frame < 5; ++frame) {
+    EXPECT_FALSE(model.console.key_pressed());
+    model.console.delay_ms(100);
+  }
+  EXPECT_GE(model.platform.clock_ns, 500 * kMs);
+  EXPECT_LE(model.platform.clock_ns, 501 * kMs);
 }
 
 }  // namespace

@@ -48,7 +48,22 @@ TEST(Arguments, HelpAndVersionAnswerAndEndWithoutTakingATerminal) {
     EXPECT_EQ(run.output.rfind(c.starts_with, 0), 0u) << run.output;
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "terminal codes written";
   }
-  EXPECT_EQ(run_program("--version").output, "talvik 2.05\n");
+  EXPECT_EQ(run_program("--version").output,
+            "talvik 2.05\n"
+            "Licence GPL-3.0-or-later; the glyphs CC BY-SA 4.0 (see share/doc/talvik/NOTICE).\n");
+}
+
+// The help fits a terminal of 80 columns, and names the settings a user may want.
+TEST(Arguments, HelpFitsEightyColumnsAndNamesTheSettings) {
+  const Outcome run = run_program("--help");
+  std::size_t start = 0;
+  for (std::size_t end; (end = run.output.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    EXPECT_LE(end - start, 79u) << run.output.substr(start, end - start);
+  }
+  for (const char* name : {"TALVIK_PRESENTATION", "TALVIK_WAIT", "WINDIR"}) {
+    EXPECT_NE(run.output.find(name), std::string::npos) << name;
+  }
 }
 
 TEST(Arguments, AnyOtherArgumentIsIgnored) {

@@ -71,7 +71,11 @@ TEST(Faults, ResizedSmallerAtAMenuShowsANoticeThenTheSameScreen) {
   e2e::to_main_menu(terminal);
   expect_screen(terminal, "menu_main", "Main Menu");
   terminal.resize(60, 20);
-  EXPECT_TRUE(terminal.wait_for_text("TALVIK needs a terminal of 80x25; this one is 60x20.", 5s))
+  // Wrapped to the terminal's width: what is needed, what it is, and what to do.
+  EXPECT_TRUE(terminal.wait_for_text("TALVIK needs a terminal of at least 80x25; this one is", 5s))
+      << terminal.capture_text();
+  EXPECT_TRUE(
+      terminal.wait_for_text("60x20. Make the terminal larger, or press Ctrl-C to leave.", 1s))
       << terminal.capture_text();
   terminal.resize(80, 25);
   expect_screen(terminal, "menu_main", "Main Menu");

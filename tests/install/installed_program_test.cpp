@@ -93,7 +93,7 @@ class InstalledProgram : public testing::Test {
   const fs::path root_ = folder_.path();
 };
 
-TEST_F(InstalledProgram, PutsTheProgramTheTuneAndTheManualInPlace) {
+TEST_F(InstalledProgram, PutsTheProgramTheTuneTheManualAndTheLicenceInPlace) {
   const fs::path prefix = root_ / "prefix";
   const fs::path program = prefix / TALVIK_INSTALL_BINDIR / "talvik";
   ASSERT_TRUE(fs::is_regular_file(program));
@@ -106,6 +106,17 @@ TEST_F(InstalledProgram, PutsTheProgramTheTuneAndTheManualInPlace) {
   const fs::path manual = prefix / TALVIK_INSTALL_MANDIR / "man6/talvik.6";
   ASSERT_TRUE(fs::is_regular_file(manual));
   EXPECT_EQ(read_all(manual), read_all(TALVIK_MANUAL));
+
+  // The licence, and the notice naming the glyphs' own.
+  const fs::path doc = prefix / TALVIK_INSTALL_DATADIR / "doc/talvik";
+  EXPECT_EQ(read_all(doc / "COPYING")
+                .rfind("                    GNU GENERAL PUBLIC LICENSE\n"
+                       "                       Version 3, 29 June 2007\n",
+                       0),
+            0u);
+  const std::string notice = read_all(doc / "NOTICE");
+  for (const char* text : {"GPL-3.0-or-later", "Px_IBM_VGA8.ttf", "VileR", "CC BY-SA 4.0"})
+    EXPECT_NE(notice.find(text), std::string::npos) << text << " not in\n" << notice;
 }
 
 TEST_F(InstalledProgram, PutsTheDesktopEntryAndTheIconsInPlace) {

@@ -8,16 +8,16 @@
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "console/offscreen/offscreen_platform.h"
 #include "console/program_exit.h"
 #include "reader/program.h"
 #include "support/recording_player.h"
 #include "support/screen_dump.h"
-#include "support/scripted_platform.h"
 
 namespace {
 
+using console::offscreen::OffscreenPlatform;
 using testing_support::RecordingPlayer;
-using testing_support::ScriptedPlatform;
 
 using console::keys::kEnter, console::keys::kEnterScan, console::keys::kEsc,
     console::keys::kEscScan;
@@ -36,7 +36,7 @@ struct FakeMultiplex final : music::MultiplexInterrupt {
 // A whole run of the program over a recording player. At the title prompt the run keeps a copy
 // of the screen, then presses Enter, and Esc for the main menu.
 struct ReaderRun {
-  ScriptedPlatform platform;
+  OffscreenPlatform platform;
   console::Console console{platform};
   RecordingPlayer player{&console};
   FakeMultiplex multiplex;
@@ -46,7 +46,7 @@ struct ReaderRun {
 
   explicit ReaderRun(std::vector<std::string> environment = {}) {
     platform.set_environment(std::move(environment));
-    platform.on_idle = [this, waited = false](ScriptedPlatform& p) mutable {
+    platform.on_idle = [this, waited = false](OffscreenPlatform& p) mutable {
       if (waited) return;
       waited = true;
       title_screen = console.screen();
@@ -166,7 +166,7 @@ TEST(MusicStop, DoesNothingBeforeTheMusicStarted) {
 TEST(MusicRun, ABreakAtTheTitleLeavesWithoutTheFade) {
   // The fade belongs to the exit sequence; on this path the player's owner stops it.
   ReaderRun run;
-  run.platform.on_idle = [pressed = false](ScriptedPlatform& p) mutable {
+  run.platform.on_idle = [pressed = false](OffscreenPlatform& p) mutable {
     if (!pressed) p.press_break();
     pressed = true;
   };

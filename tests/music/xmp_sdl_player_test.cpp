@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/offscreen/offscreen_platform.h"
 #include "music/music.h"
 #include "support/disk_audio.h"
-#include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 
 #ifndef TALVIK_TUNE
@@ -121,7 +121,7 @@ void pause_in_real_time(console::Console& console) {
 
 TEST_F(DiskAudio, TheTunePlaysWhileTheReaderWaitsAndTheFadeEndsItInSilence) {
   put_tune();
-  testing_support::ScriptedPlatform platform;
+  console::offscreen::OffscreenPlatform platform;
   console::Console console(platform);
   pause_in_real_time(console);
   XmpSdlPlayer player;

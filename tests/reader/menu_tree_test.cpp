@@ -5,14 +5,15 @@
 
 #include <string>
 
+#include "console/offscreen/offscreen_platform.h"
 #include "reader/menu_walk.h"
 #include "support/screen_dump.h"
 #include "support/screen_golden.h"
-#include "support/scripted_platform.h"
 
 namespace {
 
 using console::KeyStroke;
+using console::offscreen::OffscreenPlatform;
 using testing_support::cells_text;
 using testing_support::extended;
 using testing_support::highlighted_row;
@@ -23,7 +24,6 @@ using testing_support::kEscKey;
 using testing_support::key;
 using testing_support::kUpScan;
 using testing_support::MenuWalk;
-using testing_support::ScriptedPlatform;
 
 // n and w of each section, 1 to 8.
 constexpr int kSubsections[] = {7, 4, 5, 7, 7, 2, 2, 2};
@@ -76,7 +76,7 @@ TEST(MenuTexts, SectionMenuItemsFillTheirWidthWithMarksAtTheEnd) {
 
 class MenuTreeTest : public ::testing::Test {
  protected:
-  ScriptedPlatform platform;
+  OffscreenPlatform platform;
   console::Console console{platform};
   widgets::ClockState clock;
   reader::MenuState menus{1, 1};

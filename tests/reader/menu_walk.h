@@ -5,10 +5,12 @@
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "console/offscreen/offscreen_platform.h"
 #include "support/screen_dump.h"
-#include "support/scripted_platform.h"
 
 namespace testing_support {
+
+using console::offscreen::OffscreenPlatform;
 
 inline console::KeyStroke key(char ch) { return {static_cast<std::uint8_t>(ch), 0}; }
 using console::keys::extended;
@@ -23,17 +25,17 @@ inline constexpr std::uint8_t kUpScan = console::keys::kUp, kDownScan = console:
 // script has run out, the platform's idle limit ends the run with ScriptExhausted.
 class MenuWalk {
  public:
-  MenuWalk(ScriptedPlatform& platform, const console::Console& console,
+  MenuWalk(OffscreenPlatform& platform, const console::Console& console,
            std::vector<std::vector<console::KeyStroke>> steps)
       : console_(console), steps_(std::move(steps)) {
-    platform.on_idle = [this](ScriptedPlatform& p) { on_idle(p); };
+    platform.on_idle = [this](OffscreenPlatform& p) { on_idle(p); };
   }
 
   std::vector<console::TextScreen> menu_screens;
   std::vector<console::TextScreen> prompt_screens;
 
  private:
-  void on_idle(ScriptedPlatform& platform) {
+  void on_idle(OffscreenPlatform& platform) {
     const console::TextScreen& screen = console_.screen();
     if (cells_text(screen, 24, 35, 43) == "-=Enter=-") {
       prompt_screens.push_back(screen);

@@ -11,19 +11,19 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/offscreen/offscreen_platform.h"
 #include "reader/document/document.h"
 #include "reader/menu_tree.h"
 #include "support/screen_dump.h"
 #include "support/screen_golden.h"
-#include "support/scripted_platform.h"
 #include "widgets/box.h"
 #include "widgets/desktop.h"
 
 namespace {
 
+using console::offscreen::OffscreenPlatform;
 using testing_support::cells_text;
 using testing_support::expect_screen_golden;
-using testing_support::ScriptedPlatform;
 
 constexpr std::uint8_t kDownScan = 80;
 constexpr std::uint8_t kWhiteOnBlack = 0x0F;
@@ -60,7 +60,7 @@ std::vector<std::string> entry_lines(std::uint8_t section, std::uint8_t subsecti
 
 class PageTest : public ::testing::Test {
  protected:
-  ScriptedPlatform platform;
+  OffscreenPlatform platform;
   console::Console console{platform};
   widgets::ClockState clock;
 
@@ -74,7 +74,7 @@ class PageTest : public ::testing::Test {
     platform.today = {1997, 3, 20, 4};
     platform.now = {9, 41, 3, 0};
     widgets::draw_desktop(console, clock);
-    platform.on_idle = [this](ScriptedPlatform& p) {
+    platform.on_idle = [this](OffscreenPlatform& p) {
       ++idle_calls;
       if (cells_text(console.screen(), 24, 35, 43) != "-=Enter=-") return;
       prompts.push_back(console.screen());
@@ -196,13 +196,13 @@ TEST_F(PageTest, ArtPageHasRisenToItsLastLinesWhenThePromptComes) {
 
 // Records the top row each time the picture's pause shows the screen, keyed by the pause
 // passes counted so far: with one pass a millisecond, paced line k shows at 50 * (k - 1).
-class PacingPlatform : public ScriptedPlatform {
+class PacingPlatform : public OffscreenPlatform {
  public:
   const console::Console* console = nullptr;
   std::map<std::uint32_t, std::pair<std::string, std::string>> rows_1_and_24;
 
-  void present(const console::Frame& frame, bool changed) override {
-    ScriptedPlatform::present(frame, changed);
+  void present(const console::Frame& frame, const console::Changes& changes) override {
+    OffscreenPlatform::present(frame, changes);
     if (console == nullptr) return;
     rows_1_and_24.try_emplace(console->delay_passes(), row_bytes(frame.screen, 1),
                               row_bytes(frame.screen, 24));
@@ -215,7 +215,7 @@ TEST(ArtPage, HeadingStaysOnRowOneUntilThe24thPictureLineScrollsIt) {
   widgets::ClockState clock;
   console.set_loops_per_ms(1);
   platform.console = &console;
-  platform.on_idle = [](ScriptedPlatform& p) { p.press(13); };
+  platform.on_idle = [](OffscreenPlatform& p) { p.press(13); };
   reader::show_credits_page(console, clock, 2);
 
   const auto picture = reader::art_picture_lines();
@@ -231,7 +231,7 @@ TEST(ArtPage, HeadingStaysOnRowOneUntilThe24thPictureLineScrollsIt) {
 
 TEST_F(PageTest, ArtPromptChangesNothingButItself) {
   std::vector<console::TextScreen> frames;
-  platform.on_idle = [&](ScriptedPlatform& p) {
+  platform.on_idle = [&](OffscreenPlatform& p) {
     frames.push_back(console.screen());
     if (frames.size() == 12) p.press(13);
   };
@@ -326,7 +326,7 @@ TEST_F(PageTest, SectionMenuReopensOnTheEntryJustRead) {
   menus.section_menu_choice = 1;
   std::vector<console::TextScreen> menu_screens;
   int menu_waits = 0;
-  platform.on_idle = [&](ScriptedPlatform& p) {
+  platform.on_idle = [&](OffscreenPlatform& p) {
     if (cells_text(console.screen(), 24, 35, 43) == "-=Enter=-") {
       prompts.push_back(console.screen());
       p.press(13);

@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "console/offscreen/offscreen_platform.h"
 #include "music/music.h"
+#include "music/silent_player.h"
 #include "reader/menu_walk.h"
-#include "support/playing_player.h"
 #include "support/screen_dump.h"
-#include "support/scripted_platform.h"
 
 namespace {
 
 using console::KeyStroke;
+using console::offscreen::OffscreenPlatform;
+using music::SilentPlayer;
 using testing_support::cells_text;
 using testing_support::extended;
 using testing_support::highlighted_row;
@@ -22,15 +24,13 @@ using testing_support::kDownScan;
 using testing_support::kEscKey;
 using testing_support::key;
 using testing_support::MenuWalk;
-using testing_support::PlayingPlayer;
 using testing_support::row_text;
-using testing_support::ScriptedPlatform;
 
 class DriverTest : public ::testing::Test {
  protected:
-  ScriptedPlatform platform;
+  OffscreenPlatform platform;
   console::Console console{platform};
-  PlayingPlayer player;
+  SilentPlayer player;
   music::NoMultiplexInterrupt multiplex;
   music::Music music{console, player, multiplex};
   reader::Program program{console, music};
@@ -60,9 +60,9 @@ TEST_F(DriverTest, ScriptedRunFromTitleToExit) {
   };
   const Case cases[] = {{"E", key('E'), 10}, {"Esc", kEscKey, 1}};
   for (const Case& test : cases) {
-    ScriptedPlatform p;
+    OffscreenPlatform p;
     console::Console c(p);
-    PlayingPlayer pl;
+    SilentPlayer pl;
     music::Music m(c, pl, multiplex);
     reader::Program run(c, m);
     MenuWalk walk(p, c,

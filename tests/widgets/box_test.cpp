@@ -5,14 +5,14 @@
 
 #include <string>
 
+#include "console/offscreen/offscreen_platform.h"
 #include "support/screen_dump.h"
 #include "support/screen_golden.h"
-#include "support/scripted_platform.h"
 
 namespace {
 
+using console::offscreen::OffscreenPlatform;
 using testing_support::cells_text;
-using testing_support::ScriptedPlatform;
 using widgets::draw_box;
 
 std::string repeat(std::string_view glyph, int n) {
@@ -23,7 +23,7 @@ std::string repeat(std::string_view glyph, int n) {
 
 class BoxTest : public ::testing::Test {
  protected:
-  ScriptedPlatform platform;
+  OffscreenPlatform platform;
   console::Console console{platform};
 
   void fill_backdrop() { console.fill_screen(0xB0, 0x07); }
@@ -54,7 +54,7 @@ TEST_F(BoxTest, TitleCentringGivesTheOddSpareColumnToTheLeft) {
       {10, 14, "AB", 12},                // one spare column, on the left
   };
   for (const Case& test : cases) {
-    ScriptedPlatform p;
+    OffscreenPlatform p;
     console::Console c(p);
     draw_box(c, test.left, 5, test.right, 10, 15, 1, test.title, 3, false);
     const int n = static_cast<int>(std::string(test.title).size());

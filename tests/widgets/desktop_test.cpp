@@ -5,19 +5,19 @@
 
 #include <string>
 
+#include "console/offscreen/offscreen_platform.h"
 #include "support/screen_dump.h"
 #include "support/screen_golden.h"
-#include "support/scripted_platform.h"
 
 namespace {
 
+using console::offscreen::OffscreenPlatform;
 using testing_support::cells_text;
-using testing_support::ScriptedPlatform;
 using widgets::ClockState;
 
 class DesktopTest : public ::testing::Test {
  protected:
-  ScriptedPlatform platform;
+  OffscreenPlatform platform;
   console::Console console{platform};
   ClockState clock;
 

@@ -5,21 +5,21 @@
 
 #include <string>
 
+#include "console/offscreen/offscreen_platform.h"
 #include "support/screen_dump.h"
 #include "support/screen_golden.h"
-#include "support/scripted_platform.h"
 #include "widgets/box.h"
 
 namespace {
 
+using console::offscreen::OffscreenPlatform;
 using testing_support::attributes_text;
 using testing_support::cells_text;
-using testing_support::ScriptedPlatform;
 using widgets::ClockState;
 
 class EnterPromptTest : public ::testing::Test {
  protected:
-  ScriptedPlatform platform;
+  OffscreenPlatform platform;
   console::Console console{platform};
   ClockState clock;
   int key_looks = 0;
@@ -27,7 +27,7 @@ class EnterPromptTest : public ::testing::Test {
   // The prompt's key test in frame `frames` finds Enter, so it runs that many frames.
   void enter_on_frame(int frames) {
     key_looks = 0;
-    platform.on_idle = [this, frames](ScriptedPlatform& p) {
+    platform.on_idle = [this, frames](OffscreenPlatform& p) {
       if (++key_looks == frames) p.press(13);
     };
   }
@@ -60,10 +60,10 @@ TEST_F(EnterPromptTest, LightAndTrailAfterSoManyFrames) {
       {129, "0f 02 02 02 02 02 02 02 0f"},
   };
   for (const Case& test : cases) {
-    ScriptedPlatform p;
+    OffscreenPlatform p;
     console::Console c(p);
     int looks = 0;
-    p.on_idle = [&looks, &test](ScriptedPlatform& q) {
+    p.on_idle = [&looks, &test](OffscreenPlatform& q) {
       if (++looks == test.frames) q.press(13);
     };
     widgets::enter_prompt(c, clock);
@@ -91,7 +91,7 @@ TEST_F(EnterPromptTest, WaitingEnterEndsAfterOneFullFrame) {
   platform.now = {13, 5, 0, 0};
   console.goto_xy(1, 10);
   platform.press(13);
-  platform.on_idle = [](ScriptedPlatform&) { ADD_FAILURE() << "looked for a second key"; };
+  platform.on_idle = [](OffscreenPlatform&) { ADD_FAILURE() << "looked for a second key"; };
   widgets::enter_prompt(console, clock);
   EXPECT_EQ(prompt_attributes(), "0f 01 01 01 01 01 01 01 0f");
   EXPECT_EQ(console.delay_passes(), 300u);

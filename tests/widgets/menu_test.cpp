@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "console/offscreen/offscreen_platform.h"
 #include "support/screen_dump.h"
 #include "support/screen_golden.h"
-#include "support/scripted_platform.h"
 
 namespace {
 
+using console::offscreen::OffscreenPlatform;
 using testing_support::attributes_text;
 using testing_support::cells_text;
-using testing_support::ScriptedPlatform;
 using widgets::ClockState;
 using widgets::MenuItems;
 
@@ -49,7 +49,7 @@ using console::keys::kDigit2, console::keys::kDigit4, console::keys::kDigit6,
 
 class MenuTest : public ::testing::Test {
  protected:
-  ScriptedPlatform platform;
+  OffscreenPlatform platform;
   console::Console console{platform};
   ClockState clock;
 
@@ -163,7 +163,7 @@ TEST_F(MenuTest, KeySequencesMoveTheHighlightAndLeave) {
       {"a hotkey after moving", 1, {ext(kDown), ext(kDown), {'E'}}, 10, 10, 10, after_hotkey_2},
   };
   for (const Case& test : cases) {
-    ScriptedPlatform p;
+    OffscreenPlatform p;
     console::Console c(p);
     for (const Key& key : test.keys) key.extended ? p.press_extended(key.code) : p.press(key.code);
     std::uint8_t choice = test.choice_in;
@@ -218,7 +218,7 @@ TEST_F(MenuTest, MarkupLooksOnlyAtTheFirstAmpersand) {
       {"a & b &", "a & b &", 0, 0}, {"&1&", "1", 1, '1'},
   };
   for (const Case& test : cases) {
-    ScriptedPlatform p;
+    OffscreenPlatform p;
     console::Console c(p);
     MenuItems items;
     items[0] = "filler";
@@ -249,7 +249,7 @@ TEST_F(MenuTest, BusyPollKeepsTheClockRunning) {
   clock.clock_suppressed = false;
   widgets::draw_desktop(console, clock);
   int looks = 0;
-  platform.on_idle = [&looks](ScriptedPlatform& p) {
+  platform.on_idle = [&looks](OffscreenPlatform& p) {
     ++looks;
     if (looks == 500) p.now = {22, 30, 45, 0};
     if (looks == 501) p.press(13);

@@ -1,5 +1,6 @@
 #include "console/host/key_queue.h"
 
+#include "console/host/system_clock.h"
 #include "console/keys.h"
 
 namespace console::host {
@@ -49,6 +50,17 @@ std::optional<KeyStroke> KeyQueue::wait_pop(std::chrono::milliseconds timeout) {
   arrived_.wait_for(lock, timeout, [this] { return size_ != 0 || woken_; });
   woken_ = false;
   return take_locked();
+}
+
+bool KeyQueue::wait_until(std::uint64_t deadline_ns) {
+  const std::uint64_t now = monotonic_ns();
+  std::unique_lock lock(mutex_);
+  if (size_ == 0 && !woken_ && deadline_ns > now) {
+    arrived_.wait_for(lock, std::chrono::nanoseconds(deadline_ns - now),
+                      [this] { return size_ != 0 || woken_; });
+  }
+  woken_ = false;
+  return size_ != 0;
 }
 
 void KeyQueue::wake() {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 
@@ -29,6 +30,9 @@ class KeyQueue {
   std::optional<KeyStroke> pop();
   // Waits at most `timeout` for a keystroke, or until `wake` is called.
   std::optional<KeyStroke> wait_pop(std::chrono::milliseconds timeout);
+  // Waits until a keystroke is waiting (true), the monotonic clock (host::monotonic_ns) reaches
+  // `deadline_ns`, or `wake` is called; never takes a keystroke.
+  bool wait_until(std::uint64_t deadline_ns);
   // Ends a `wait_pop` early, so its caller looks at what else has happened (a signal, a hang-up).
   void wake();
   // True once for every break request since the last call.

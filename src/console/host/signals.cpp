@@ -77,6 +77,8 @@ int take_interrupts() {
   return count;
 }
 
+bool interrupts_pending() { return g_interrupts != 0; }
+
 int stop_signal() { return g_stop_signal; }
 
 bool take_resized() { return take(g_resized); }
@@ -84,13 +86,6 @@ bool take_resized() { return take(g_resized); }
 bool take_suspend_request() { return take(g_suspend); }
 
 bool take_continued() { return take(g_continued); }
-
-bool can_stop() {
-  // The system discards Ctrl-Z for an orphaned process group, one whose parents are all outside
-  // its session or inside the group itself: there is no shell that could continue it.
-  const pid_t parent = ::getppid();
-  return ::getsid(parent) == ::getsid(0) && ::getpgid(parent) != ::getpgrp();
-}
 
 void stop_process() {
   struct sigaction stop {};
@@ -108,6 +103,14 @@ void stop_process() {
   sigaction(SIGTSTP, &ours, nullptr);
   g_suspend = 0;
   g_continued = 0;
+}
+
+void block_asynchronous_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGINT, SIGWINCH, SIGTSTP, SIGCONT, SIGPIPE, SIGCHLD}) sigaddset(&set, sig);
+  for (int sig : kEndingSignals) sigaddset(&set, sig);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 void set_suspend_hook(std::function<void(bool)> hook) { suspend_hook() = std::move(hook); }

@@ -19,6 +19,8 @@ void install_signal_handlers();
 
 // Ctrl-C presses since the last call.
 int take_interrupts();
+// Whether Ctrl-C was pressed and not yet taken, without taking it.
+bool interrupts_pending();
 // The signal that asks the process to end, 0 while none came.
 int stop_signal();
 // True once after the terminal's size may have changed.
@@ -28,12 +30,16 @@ bool take_suspend_request();
 // True once after the process was continued (SIGCONT), whoever stopped it.
 bool take_continued();
 
-// False when nobody could continue the process after Ctrl-Z (no job-control shell started it),
-// so the request is best ignored.
-bool can_stop();
-// Stops the process as Ctrl-Z asks and returns once it is continued. The caller has given the
-// terminal back first.
+// Stops the process as Ctrl-Z asks and returns once it is continued; the caller has given the
+// terminal back first. The system decides: in a process group no shell can continue (an orphaned
+// one) it discards the stop, and this returns at once.
 void stop_process();
+
+// Blocks, in the calling thread, the signals the program thread acts on (ending, resizing, Ctrl-C,
+// Ctrl-Z, continuing), so that they reach the program thread and wake it. Every thread of our own
+// calls it first thing. The terminal's job-control stops (reading or writing from the background)
+// stay as they are.
+void block_asynchronous_signals();
 
 // What else must pause while the process is stopped (the music): called on the program thread
 // with true just before the process stops, and with false once it goes on. One hook at a time;

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "console/host/signals.h"
+
 namespace console::host {
 
 namespace {
@@ -24,21 +26,27 @@ std::uint16_t tick_count() { return g_tick_word.ticks.load(std::memory_order_rel
 const std::atomic<std::uint16_t>* tick_counter() { return &g_tick_word.ticks; }
 
 Ticker::Ticker() {
-  thread_ = std::jthread([](std::stop_token stop) {
+  thread_ = std::thread([this] {
+    block_asynchronous_signals();
     using namespace std::chrono;
     const auto start = steady_clock::now();
-    for (std::uint64_t k = 1; !stop.stop_requested(); ++k) {
+    std::unique_lock lock(mutex_);
+    for (std::uint64_t k = 1;; ++k) {
       const auto due = start + duration_cast<steady_clock::duration>(
                                    duration<double>(static_cast<double>(k) * kSecondsPerTick));
-      std::this_thread::sleep_until(due);
+      if (stop_.wait_until(lock, due, [this] { return stopping_; })) return;
       g_tick_word.ticks.fetch_add(1, std::memory_order_relaxed);
     }
   });
 }
 
 Ticker::~Ticker() {
-  thread_.request_stop();
-  if (thread_.joinable()) thread_.join();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  stop_.notify_all();
+  thread_.join();
 }
 
 }  // namespace console::host

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 namespace console::host {
@@ -24,7 +26,10 @@ class Ticker {
   Ticker& operator=(const Ticker&) = delete;
 
  private:
-  std::jthread thread_;
+  std::mutex mutex_;
+  std::condition_variable stop_;
+  bool stopping_ = false;
+  std::thread thread_;
 };
 
 }  // namespace console::host

@@ -1,5 +1,6 @@
 #include "console/terminal/curses_session.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <term.h>
 #include <termios.h>
@@ -9,6 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "console/host/watchdog.h"
+#include "console/text_screen.h"
 
 namespace console::terminal {
 
@@ -52,22 +56,87 @@ void check_terminal_type() {
   }
 }
 
+// The modes the terminal had when it was taken, for the watchdog's emergency restore.
+termios g_found_modes{};
+bool g_found_modes_known = false;
+
+void restore_found_modes() noexcept {
+  if (g_found_modes_known) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_found_modes);
+}
+
+// Standard input open for reading and standard output for writing; the message otherwise.
+void check_directions() {
+  const int in = ::fcntl(STDIN_FILENO, F_GETFL);
+  const int out = ::fcntl(STDOUT_FILENO, F_GETFL);
+  if (in != -1 && (in & O_ACCMODE) == O_WRONLY) {
+    throw StartupError(
+        "talvik: standard input is the terminal, but open only for writing: keys cannot be read");
+  }
+  if (out != -1 && (out & O_ACCMODE) == O_RDONLY) {
+    throw StartupError(
+        "talvik: standard output is the terminal, but open only for reading: nothing can be shown");
+  }
+}
+
 bool wants_direct_color() {
   const char* value = std::getenv("COLORTERM");
   return value != nullptr &&
          (std::strcmp(value, "truecolor") == 0 || std::strcmp(value, "24bit") == 0);
 }
 
+// tputs hands out bytes one at a time, with no context: they go here.
+std::string* g_capability_bytes = nullptr;
+
+int append_capability_byte(int ch) {
+  g_capability_bytes->push_back(static_cast<char>(ch));
+  return ch;
+}
+
+void append_string(const char* string, std::string& out) {
+  if (!present(string)) return;
+  g_capability_bytes = &out;
+  tputs(string, 1, append_capability_byte);
+  g_capability_bytes = nullptr;
+}
+
 }  // namespace
+
+void CursesSession::append_capability(const char* name, std::string& out) {
+  append_string(tigetstr(const_cast<char*>(name)), out);
+}
+
+TerminalTerms CursesSession::terms() const {
+  TerminalTerms terms;
+  terms.line_count = LINES;
+  terms.column_count = COLS;
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  terms.move_to = [cup](int line, int column) {
+    std::string out;
+    append_string(tiparm(cup, line, column), out);
+    return out;
+  };
+  append_capability("cub1", terms.left_one);
+  terms.last_cell_scrolls =
+      tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
+  append_capability("rmam", terms.margins_off);
+  append_capability("smam", terms.margins_on);
+  if (terms.margins_on.empty()) terms.margins_off.clear();
+  return terms;
+}
 
 CursesSession::CursesSession() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     throw StartupError("talvik: standard input and output must be a terminal");
   }
+  check_directions();
   std::setlocale(LC_ALL, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   check_terminal_type();
 
+  if (::tcgetattr(STDIN_FILENO, &g_found_modes) == 0) {
+    g_found_modes_known = true;
+    host::set_emergency_restore(restore_found_modes);
+  }
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     throw StartupError("talvik: this terminal cannot be used");
   }
@@ -115,6 +184,7 @@ void CursesSession::take_modes() {
 }
 
 CursesSession::~CursesSession() {
+  if (abandoned_ || left_) return;
   leave();
   if (!alternate_screen_ && final_line_ >= 0) {
     // The screen stays as drawn; put the cursor where the program left it, not where curses
@@ -140,6 +210,7 @@ void CursesSession::leave() {
 
 void CursesSession::resume() {
   left_ = false;
+  abandoned_ = false;
   reset_prog_mode();
   // The next refresh takes the alternate screen again and sends every cell.
   clearok(curscr, TRUE);
@@ -152,9 +223,9 @@ void CursesSession::set_final_cursor(int line, int column) {
 }
 
 Rendition CursesSession::rendition(std::uint8_t attribute) const {
-  const int fg = attribute & 15;
-  const int bg = (attribute >> 4) & 7;
-  Rendition out{(attribute & 0x80) ? A_BLINK : A_NORMAL, 0};
+  const int fg = foreground(attribute);
+  const int bg = background(attribute);
+  Rendition out{blinks(attribute) ? A_BLINK : A_NORMAL, 0};
   if (colors_ == 16) {
     out.pair = static_cast<short>(1 + fg + 16 * bg);
   } else if (colors_ == 8) {

@@ -4,15 +4,12 @@
 #include <curses.h>
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
-namespace console::terminal {
+#include "console/startup_error.h"
+#include "console/terminal/cell_bytes.h"
 
-// The terminal cannot be taken (not a terminal, no usable terminal description).
-struct StartupError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+namespace console::terminal {
 
 // How curses draws one PC attribute: its video attributes and colour pair.
 struct Rendition {
@@ -24,10 +21,10 @@ class CursesSession {
  public:
   // Takes the terminal: alternate screen, no echo, keys unbuffered, no flow control (Ctrl-S and
   // Ctrl-Q are keys), cursor hidden, one colour pair for every PC colour combination the
-  // terminal can show. Throws StartupError when standard input or output is not a terminal, or
-  // its type is unknown or cannot place the cursor.
+  // terminal can show. Throws StartupError when standard input or output is not a terminal (or
+  // not open for reading and writing), or its type is unknown or cannot place the cursor.
   CursesSession();
-  // Gives the terminal back as it was found.
+  // Gives the terminal back as it was found, unless it was left or abandoned before.
   ~CursesSession();
   CursesSession(const CursesSession&) = delete;
   CursesSession& operator=(const CursesSession&) = delete;
@@ -38,6 +35,10 @@ class CursesSession {
   // stopped and continued by others, when whoever ran meanwhile may have changed the modes.
   void resume();
 
+  // The process finds itself in the background: nothing may touch the terminal any more, not even
+  // to give it back (the shell has it, and restores its own modes).
+  void abandon() { abandoned_ = true; }
+
   // Where a terminal without an alternate screen is left with the cursor at the end (0-based
   // line and column); elsewhere the main screen comes back as it was.
   void set_final_cursor(int line, int column);
@@ -46,6 +47,11 @@ class CursesSession {
   // 24-bit colour: the exact PC colours are written as direct colour, not through pairs.
   bool direct_color() const { return direct_color_; }
   Rendition rendition(std::uint8_t attribute) const;
+  // The terminal's terms for writing cells past curses (see CellBytes), at its current size.
+  TerminalTerms terms() const;
+  // Appends a terminfo capability as the terminal must be sent it (with its padding); nothing
+  // when the terminal has none of that name.
+  static void append_capability(const char* name, std::string& out);
   // The terminal's "set cursor style" for an underline; empty when it has none.
   const std::string& underline_cursor() const { return underline_cursor_; }
 
@@ -58,6 +64,7 @@ class CursesSession {
   attr_t emphasis_ = A_BOLD;  // for bright colours on a terminal without colours
   bool alternate_screen_ = true;
   bool left_ = false;
+  bool abandoned_ = false;
   int final_line_ = -1, final_column_ = -1;
   std::string underline_cursor_;
   std::string default_cursor_;

@@ -1,24 +1,13 @@
-// Cells written as 24-bit colour escape sequences, for terminals that show any RGB colour.
+// 24-bit colour, for terminals that show any RGB colour: a PC attribute as SGR escape sequences.
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
-
-#include "console/terminal/screen_diff.h"
 
 namespace console::terminal {
 
-// A PC colour (0-15) as the VGA shows it, 0xRRGGBB: levels 0, 170 (0xAA) and the bright
-// 85 (0x55) added, with brown (6) at 170, 85, 0.
-std::uint32_t vga_rgb(int index);
-
-// Appends what draws `changes` on the terminal: a cursor move (CUP) where a cell does not
-// follow the one before, the colours and blink as SGR where the attribute changes, then the
-// glyph in UTF-8. The text screen's top-left cell sits at 0-based (`origin_line`,
-// `origin_column`). `attribute` is the attribute the terminal is set to, -1 when not known; it
-// is updated.
-void append_direct_cells(std::span<const CellChange> changes, int origin_line, int origin_column,
-                         int& attribute, std::string& out);
+// Appends the SGR sequence that sets the attribute's colours (the VGA palette's, exactly) and
+// blink, from a clean state: "ESC [ 0 ; 38;2;r;g;b ; 48;2;r;g;b [; 5] m".
+void append_direct_colours(std::uint8_t attribute, std::string& out);
 
 }  // namespace console::terminal

@@ -1,13 +1,8 @@
-// The real Platform: the cell screen shown in a terminal through ncursesw, keys, ticks, clock.
+// The terminal presentation: the cell screen shown in a terminal through ncursesw, its keys read
+// from the terminal on a thread of their own.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
-
-#include "console/host/key_queue.h"
-#include "console/host/signals.h"
-#include "console/host/ticker.h"
-#include "console/platform.h"
+#include "console/host/host.h"
 #include "console/terminal/curses_session.h"
 #include "console/terminal/input_reader.h"
 #include "console/terminal/screen_writer.h"
@@ -15,46 +10,31 @@
 
 namespace console::terminal {
 
-using host::install_signal_handlers;
-
-class TerminalPlatform final : public Platform {
+class TerminalPlatform final : public host::Host {
  public:
   // Takes the terminal (see CursesSession); throws StartupError when it cannot.
   TerminalPlatform();
-  // Gives the terminal back exactly as it was found.
+  // Gives the terminal back exactly as it was found (unless the process is in the background).
   ~TerminalPlatform() override;
 
-  TerminalPlatform(const TerminalPlatform&) = delete;
-  TerminalPlatform& operator=(const TerminalPlatform&) = delete;
-
-  std::uint16_t tick_count() override;
-  const std::atomic<std::uint16_t>* tick_counter() override;
-  std::uint64_t monotonic_ns() override;
-  bool keystroke_waiting() override;
-  KeyStroke wait_keystroke() override;
-  bool take_break_request() override;
-  Date date() override;
-  Time time() override;
-  const char* const* environment() override;
   void bell() override;
-  void present(const Frame& frame, bool changed) override;
 
  private:
-  void check_signals();
-  void check_hangup();
-  // Follows the terminal's size; draws everything again when it changed or `redraw` is set.
-  void handle_resize(bool redraw);
-  // Ctrl-Z: gives the terminal back, stops, and on continuing shows the screen as it was.
-  void suspend();
+  void show(const Frame& frame, const Changes& changes) override;
+  // A hang-up ends the run once the keys typed before it are read; a new size is followed.
+  void service() override;
+  bool wants_present() const override { return writer_.wants_redraw(); }
+  void leave(bool give_back) override;
+  void come_back() override;
+  bool in_foreground() override;
 
-  // Destroyed in reverse: the ticker stops, the terminal is given back, then stderr.
+  void follow_size();
+
+  // Destroyed in reverse: the keys stop, the terminal is given back, then stderr.
   StderrHandoff stderr_;
   CursesSession session_;
   ScreenWriter writer_{session_};
-  host::KeyQueue keys_;
-  // Stopped before the terminal is given back, and around a suspend.
   InputReader input_;
-  host::Ticker ticker_;
 };
 
 }  // namespace console::terminal

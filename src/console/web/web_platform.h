@@ -2,57 +2,52 @@
 // keys the page forwards.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
-#include "console/host/key_queue.h"
+#include "console/host/host.h"
 #include "console/platform.h"
 #include "console/web/page_bridge.h"
 #include "console/window/rasteriser.h"
 
 namespace console::web {
 
-// Runs on the program thread, a thread of its own in the page (the page's main thread only draws
-// the newest frame and forwards keys). show() rasterises into the bridge's back frame and
-// publishes it; the page draws it on its next animation frame.
-class WebPlatform final : public Platform {
+// Runs on the program thread, a thread of its own in the page: the page's main thread only draws
+// the newest frame published and forwards keys. A show rasterises the cells that changed, as the
+// window does, and publishes the whole picture in the bridge's back frame; the page draws it on
+// its next animation frame. The environment is the page's (its query string), set before main.
+class WebPlatform final : public host::Host {
  public:
   WebPlatform();
   ~WebPlatform() override;
   WebPlatform(const WebPlatform&) = delete;
   WebPlatform& operator=(const WebPlatform&) = delete;
 
-  std::uint16_t tick_count() override;
-  const std::atomic<std::uint16_t>* tick_counter() override;
-  std::uint64_t monotonic_ns() override;
-  bool keystroke_waiting() override;
-  KeyStroke wait_keystroke() override;
-  bool take_break_request() override;
-  Date date() override;
-  Time time() override;
-  const char* const* environment() override;
   void bell() override;
-  void present(const Frame& frame, bool changed) override;
 
  private:
-  void service();
-  void show();
-  bool phase_changed(std::uint64_t now) const;
-  // Waits without spinning until a key is put or `deadline_ns` passes.
-  void sleep_until(std::uint64_t deadline_ns);
+  void show(const Frame& frame, const Changes& changes) override;
+  void service() override;
+  void sleep_until(std::uint64_t deadline_ns, bool for_key) override;
+  bool wants_present() const override;
+  void come_back() override { redraw_ = true; }
 
-  std::atomic<bool> ticking_{true};
-  std::thread ticker_;
-  host::KeyQueue keys_;
+  bool needs_blink() const { return blinking_.any() || cursor_shape_.visible; }
+  void publish(const Frame& frame, window::Phases phases);
+
   PageBridge& bridge_;
-  TextScreen screen_{};
+  bool redraw_ = true;  // rasterise every cell at the next show
+  std::uint32_t published_ = 0;
+
+  // What the page is given, as rasterised: the picture, the cursor as drawn, the blink phases of
+  // that moment, and which cells carry the blink bit.
+  std::vector<std::uint32_t> pixels_;
   int cursor_column_ = 1, cursor_row_ = 1;
   CursorShape cursor_shape_{1, 0, false};
-  bool has_blink_ = false;
-  window::Phases shown_phases_{};
-  std::uint32_t published_ = 0;
-  std::vector<std::uint32_t> pixels_;
+  window::Phases drawn_phases_{};
+  std::bitset<kCells> blinking_;
+  std::vector<std::uint16_t> damaged_;
 };
 
 }  // namespace console::web

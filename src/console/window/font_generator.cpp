@@ -1,16 +1,22 @@
-// Build-time tool: writes the C++ source of the 256 code page 437 glyphs, taken from a Unifont
-// .hex file through the console's CP437 -> Unicode table.
+// Build-time tool: writes the C++ source of the 256 code page 437 glyphs, rasterised from an
+// outline font whose outlines trace the pixels of an 8 x 16 bitmap font (the VGA ROM font of
+// Px_IBM_VGA8.ttf), through the console's CP437 -> Unicode table.
 //
-//   talvik_font_generator UNIFONT.hex OUTPUT.cpp
+//   talvik_font_generator FONT.ttf OUTPUT.cpp
 //
-// Fails (status 1, with the reason on stderr) when a character has no glyph in the file, or
-// when its glyph is not 8 x 16 (a wide glyph has 64 hex digits instead of 32).
+// Each glyph is rendered monochrome (no anti-aliasing) at 16 pixels to the em and placed on the
+// font's baseline. Fails (status 1, with the reason on stderr) when a character has no glyph in
+// the font, when its glyph's cell is not 8 x 16 pixels, or when its ink reaches outside the cell.
+// The output is plain C++ with no dependency on FreeType, which only this tool links.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SFNT_NAMES_H
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -18,7 +24,10 @@
 
 namespace {
 
-constexpr std::size_t kNarrowDigits = 32;  // 16 rows of 8 pixels, two hex digits a row
+constexpr int kWidth = 8;
+constexpr int kHeight = 16;
+
+using Glyph = std::array<std::uint8_t, kHeight>;
 
 int fail(const std::string& message) {
   std::cerr << "talvik_font_generator: " << message << '\n';
@@ -31,51 +40,111 @@ std::string hex(unsigned value, int digits) {
   return text;
 }
 
+// FreeType's 26.6 fixed-point values in whole pixels; the fonts meant here have whole metrics.
+int pixels(long value) { return static_cast<int>((value + 32) >> 6); }
+
+// The font's own copyright or licence entry (`name_id` of its naming table), or "".
+std::string font_name(FT_Face face, FT_UShort name_id) {
+  const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+  for (FT_UInt i = 0; i < count; ++i) {
+    FT_SfntName name;
+    if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != name_id) continue;
+    // Macintosh Roman entries are one byte a character, Windows ones UTF-16BE; both are ASCII
+    // in the fonts meant here, so the zero bytes are dropped and anything else non-ASCII too.
+    std::string text;
+    for (FT_UInt k = 0; k < name.string_len; ++k) {
+      const unsigned char c = name.string[k];
+      if (c >= 0x20 && c < 0x7F) text += static_cast<char>(c);
+    }
+    if (!text.empty()) return text;
+  }
+  return "";
+}
+
+class Font {
+ public:
+  ~Font() {
+    if (face_) FT_Done_Face(face_);
+    if (library_) FT_Done_FreeType(library_);
+  }
+
+  // "" when the font is open and sized, else the reason it is not.
+  std::string open(const char* path) {
+    if (FT_Init_FreeType(&library_) != 0) return "cannot start FreeType";
+    if (FT_New_Face(library_, path, 0, &face_) != 0) return std::string("cannot read ") + path;
+    if (FT_Set_Pixel_Sizes(face_, 0, kHeight) != 0)
+      return std::string(path) + " cannot be sized to 16 pixels";
+    return "";
+  }
+
+  FT_Face face() const { return face_; }
+
+  bool has(char32_t ch) const { return FT_Get_Char_Index(face_, ch) != 0; }
+
+  // "" and the glyph of `ch` in `glyph`, or what is wrong with it (after "the glyph for ...").
+  std::string render(char32_t ch, Glyph& glyph) const {
+    const FT_UInt index = FT_Get_Char_Index(face_, ch);
+    // The outlines already lie on the pixel grid: hinting could only move them.
+    constexpr FT_Int32 kFlags =
+        FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME | FT_LOAD_NO_HINTING;
+    if (FT_Load_Glyph(face_, index, kFlags) != 0) return "cannot be rendered";
+    const FT_GlyphSlot slot = face_->glyph;
+    const FT_Size_Metrics& metrics = face_->size->metrics;
+    const int width = pixels(slot->advance.x);
+    const int ascent = pixels(metrics.ascender);
+    const int height = ascent - pixels(metrics.descender);
+    if (width != kWidth || height != kHeight)
+      return "is not 8 x 16 (its cell is " + std::to_string(width) + " x " +
+             std::to_string(height) + " pixels)";
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return "is not rendered monochrome";
+    glyph.fill(0);
+    for (unsigned y = 0; y < bitmap.rows; ++y) {
+      const unsigned char* line = bitmap.buffer + static_cast<long>(y) * bitmap.pitch;
+      for (unsigned x = 0; x < bitmap.width; ++x) {
+        if (!(line[x / 8] & (0x80u >> (x % 8)))) continue;
+        const int column = slot->bitmap_left + static_cast<int>(x);
+        const int row = ascent - slot->bitmap_top + static_cast<int>(y);
+        if (column < 0 || column >= kWidth || row < 0 || row >= kHeight)
+          return "reaches outside its 8 x 16 cell";
+        glyph[row] |= static_cast<std::uint8_t>(0x80u >> column);
+      }
+    }
+    return "";
+  }
+
+ private:
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return fail("usage: talvik_font_generator UNIFONT.hex OUTPUT.cpp");
-  std::ifstream in(argv[1]);
-  if (!in) return fail(std::string("cannot read ") + argv[1]);
-
-  std::map<char32_t, std::string> wanted;
-  for (char32_t ch : console::kCp437Glyphs) wanted.emplace(ch, std::string());
-
-  std::string line;
-  int line_number = 0;
-  while (std::getline(in, line)) {
-    ++line_number;
-    const auto colon = line.find(':');
-    if (colon == std::string::npos || colon == 0) continue;
-    char32_t code_point;
-    try {
-      code_point = static_cast<char32_t>(std::stoul(line.substr(0, colon), nullptr, 16));
-    } catch (const std::exception&) {
-      return fail(std::string(argv[1]) + ":" + std::to_string(line_number) + ": bad code point");
-    }
-    const auto it = wanted.find(code_point);
-    if (it != wanted.end()) it->second = line.substr(colon + 1);
-  }
+  if (argc != 3) return fail("usage: talvik_font_generator FONT.ttf OUTPUT.cpp");
+  Font font;
+  if (const std::string error = font.open(argv[1]); !error.empty()) return fail(error);
 
   std::ostringstream out;
-  out << "// Generated by talvik_font_generator from " << argv[1] << "; do not edit.\n"
-      << "#include \"console/window/cp437_font.h\"\n\n"
+  out << "// Generated by talvik_font_generator from " << argv[1] << "; do not edit.\n";
+  // The glyphs are the font's work: its copyright and licence go with them.
+  for (FT_UShort name_id : {0, 13, 14}) {
+    const std::string text = font_name(font.face(), name_id);
+    if (!text.empty()) out << "// " << text << '\n';
+  }
+  out << "#include \"console/window/cp437_font.h\"\n\n"
       << "namespace console::window {\n\n"
       << "const std::array<std::array<std::uint8_t, 16>, 256> kCp437Font = {{\n";
   for (int code = 0; code < 256; ++code) {
     const char32_t ch = console::kCp437Glyphs[code];
-    const std::string& digits = wanted.at(ch);
     const std::string name =
         hex(static_cast<unsigned>(code), 2) + "h (U+" + hex(static_cast<unsigned>(ch), 4) + ")";
-    if (digits.empty()) return fail("no glyph for " + name);
-    if (digits.size() != kNarrowDigits)
-      return fail("the glyph for " + name + " is not 8 x 16 (" + std::to_string(digits.size()) +
-                  " hex digits)");
-    if (digits.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
-      return fail("the glyph for " + name + " is not hexadecimal");
+    if (!font.has(ch)) return fail("no glyph for " + name);
+    Glyph glyph;
+    if (const std::string error = font.render(ch, glyph); !error.empty())
+      return fail("the glyph for " + name + " " + error);
     out << "    {{";
-    for (std::size_t row = 0; row < 16; ++row)
-      out << (row ? ", " : "") << "0x" << digits.substr(row * 2, 2);
+    for (int row = 0; row < kHeight; ++row) out << (row ? ", " : "") << "0x" << hex(glyph[row], 2);
     out << "}},  // " << name << '\n';
   }
   out << "}};\n\n}  // namespace console::window\n";

@@ -2,23 +2,29 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
+#include "console/vga_palette.h"
 #include "console/window/cp437_font.h"
 
 namespace console::window {
 namespace {
 
-constexpr std::uint32_t rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-  return 0xFF000000u | r << 16 | g << 8 | b;
-}
+constexpr std::uint32_t kOpaque = 0xFF000000u;
 
-// The VGA text palette: each channel at 0, 85, 170 or 255, with brown's green at 85, not 170.
-constexpr std::array<std::uint32_t, 16> kPalette = {
-    rgb(0, 0, 0),     rgb(0, 0, 170),    rgb(0, 170, 0),    rgb(0, 170, 170),
-    rgb(170, 0, 0),   rgb(170, 0, 170),  rgb(170, 85, 0),   rgb(170, 170, 170),
-    rgb(85, 85, 85),  rgb(85, 85, 255),  rgb(85, 255, 85),  rgb(85, 255, 255),
-    rgb(255, 85, 85), rgb(255, 85, 255), rgb(255, 255, 85), rgb(255, 255, 255),
+// Every eight-pixel glyph row spelt out as eight masks, all ones where the pixel is set, so a
+// row is drawn with selects (bg ^ ((fg ^ bg) & mask)) the compiler can vectorise, no branches.
+struct RowMasks {
+  std::array<std::array<std::uint32_t, 8>, 256> masks;
+
+  constexpr RowMasks() : masks() {
+    for (unsigned bits = 0; bits < 256; ++bits)
+      for (unsigned x = 0; x < 8; ++x) masks[bits][x] = (bits & (0x80u >> x)) ? ~0u : 0u;
+  }
 };
+constexpr RowMasks kRowMasks;
+
+constexpr std::array<std::uint8_t, kCellHeight> kBlankRows{};
 
 // The line-drawing range of the VGA: these codes carry their eighth column into the ninth so
 // that horizontal lines and blocks run on into the next cell.
@@ -27,55 +33,100 @@ constexpr bool extends_ninth_column(std::uint8_t code) { return code >= 0xC0 && 
 // A cursor shape counts scan lines of an 8-line cell; the cell here has 16.
 constexpr int kScanLineScale = kCellHeight / 8;
 
-void draw_cell(const Cell& cell, bool glyph_shown, std::uint32_t* top_left) {
-  const std::uint32_t fg = kPalette[foreground(cell.attribute)];
-  const std::uint32_t bg = kPalette[background(cell.attribute)];
-  const auto& rows = kCp437Font[cell.character];
-  const bool ninth = extends_ninth_column(cell.character);
-  std::uint32_t* line = top_left;
+constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
+
+void check_size(std::span<std::uint32_t> pixels, const char* who) {
+  if (pixels.size() < kPixels)
+    throw std::length_error(std::string(who) + ": the pixel buffer is smaller than 720 x 400");
+}
+
+std::uint32_t* cell_origin(std::span<std::uint32_t> pixels, int column, int row) {
+  return pixels.data() + (row - 1) * kCellHeight * kScreenWidth + (column - 1) * kCellWidth;
+}
+
+// What a cell draws with, worked out once for its 16 pixel rows.
+struct CellInk {
+  const std::uint8_t* rows;  // the glyph, or blank rows while the cell blinks off
+  std::uint32_t bg;
+  std::uint32_t ink;    // fg ^ bg
+  std::uint32_t ninth;  // ink when the glyph's eighth column runs on into the ninth, else 0
+};
+
+CellInk cell_ink(const Cell& cell, bool blink_visible) {
+  const std::uint32_t fg = kOpaque | kVgaPalette[foreground(cell.attribute)];
+  const std::uint32_t bg = kOpaque | kVgaPalette[background(cell.attribute)];
+  const bool shown = blink_visible || !blinks(cell.attribute);
+  return {shown ? kCp437Font[cell.character].data() : kBlankRows.data(), bg, fg ^ bg,
+          extends_ninth_column(cell.character) ? fg ^ bg : 0u};
+}
+
+// The cell's 9 x 16 pixels, its top-left pixel at `top_left`. The pixels alias none of the
+// tables (__restrict): that is what lets the compiler vectorise a row at -O2.
+void draw_cell(const CellInk& cell, std::uint32_t* __restrict top_left) {
+  std::uint32_t* __restrict line = top_left;
   for (int y = 0; y < kCellHeight; ++y, line += kScreenWidth) {
-    const unsigned bits = glyph_shown ? rows[y] : 0u;
-    for (int x = 0; x < 8; ++x) line[x] = (bits & (0x80u >> x)) ? fg : bg;
-    line[8] = (ninth && (bits & 1u)) ? fg : bg;
+    const auto& masks = kRowMasks.masks[cell.rows[y]];
+    for (int x = 0; x < 8; ++x) line[x] = cell.bg ^ (cell.ink & masks[x]);
+    line[8] = cell.bg ^ (cell.ninth & masks[7]);
   }
 }
 
-void draw_cursor(const Frame& frame, std::span<std::uint32_t> pixels) {
+// The cursor's pixel lines [top, bottom) within its cell; top == bottom when none is drawn.
+struct CursorLines {
+  int top = 0, bottom = 0;
+};
+
+CursorLines cursor_lines(const Frame& frame, Phases phases) {
   const CursorShape& shape = frame.cursor_shape;
-  if (!shape.visible || shape.start_line > shape.end_line) return;
+  if (!phases.cursor_visible || !shape.visible || shape.start_line > shape.end_line) return {};
   if (frame.cursor_column < 1 || frame.cursor_column > kColumns || frame.cursor_row < 1 ||
       frame.cursor_row > kRows)
-    return;
+    return {};
   // Scan lines below the cell's last are not drawn.
   const int last_line = kCellHeight / kScanLineScale - 1;
-  if (shape.start_line > last_line) return;
-  const int top = shape.start_line * kScanLineScale;
-  const int bottom = (std::min<int>(shape.end_line, last_line) + 1) * kScanLineScale;
+  if (shape.start_line > last_line) return {};
+  return {shape.start_line * kScanLineScale,
+          (std::min<int>(shape.end_line, last_line) + 1) * kScanLineScale};
+}
+
+void draw_cursor(const Frame& frame, CursorLines lines, std::span<std::uint32_t> pixels) {
   const Cell& cell = frame.screen.at(frame.cursor_column, frame.cursor_row);
-  const std::uint32_t fg = kPalette[foreground(cell.attribute)];
-  std::uint32_t* origin = pixels.data() + (frame.cursor_row - 1) * kCellHeight * kScreenWidth +
-                          (frame.cursor_column - 1) * kCellWidth;
-  for (int y = top; y < bottom; ++y) std::fill_n(origin + y * kScreenWidth, kCellWidth, fg);
+  const std::uint32_t fg = kOpaque | kVgaPalette[foreground(cell.attribute)];
+  std::uint32_t* origin = cell_origin(pixels, frame.cursor_column, frame.cursor_row);
+  for (int y = lines.top; y < lines.bottom; ++y)
+    std::fill_n(origin + y * kScreenWidth, kCellWidth, fg);
 }
 
 }  // namespace
 
-std::uint32_t vga_color(int index) { return kPalette[static_cast<unsigned>(index) % 16]; }
+std::uint32_t vga_color(int index) {
+  return kOpaque | kVgaPalette[static_cast<unsigned>(index) % 16];
+}
 
 const std::array<std::uint8_t, 16>& glyph_rows(std::uint8_t code) { return kCp437Font[code]; }
 
 void rasterise(const Frame& frame, Phases phases, std::span<std::uint32_t> pixels) {
-  if (pixels.size() < static_cast<std::size_t>(kScreenWidth) * kScreenHeight)
-    throw std::length_error("rasterise: the pixel buffer is smaller than 720 x 400");
+  check_size(pixels, "rasterise");
   for (int row = 1; row <= kRows; ++row) {
-    std::uint32_t* line = pixels.data() + (row - 1) * kCellHeight * kScreenWidth;
-    for (int column = 1; column <= kColumns; ++column) {
-      const Cell& cell = frame.screen.at(column, row);
-      draw_cell(cell, phases.blink_visible || !blinks(cell.attribute),
-                line + (column - 1) * kCellWidth);
-    }
+    for (int column = 1; column <= kColumns; ++column)
+      draw_cell(cell_ink(frame.screen.at(column, row), phases.blink_visible),
+                cell_origin(pixels, column, row));
   }
-  if (phases.cursor_visible) draw_cursor(frame, pixels);
+  const CursorLines lines = cursor_lines(frame, phases);
+  if (lines.top < lines.bottom) draw_cursor(frame, lines, pixels);
+}
+
+void rasterise_cell(const Frame& frame, Phases phases, int column, int row,
+                    std::span<std::uint32_t> pixels) {
+  check_size(pixels, "rasterise_cell");
+  if (column < 1 || column > kColumns || row < 1 || row > kRows)
+    throw std::out_of_range("rasterise_cell: (" + std::to_string(column) + ", " +
+                            std::to_string(row) + ") is not on the screen");
+  draw_cell(cell_ink(frame.screen.at(column, row), phases.blink_visible),
+            cell_origin(pixels, column, row));
+  const CursorLines lines = cursor_lines(frame, phases);
+  if (lines.top < lines.bottom && frame.cursor_column == column && frame.cursor_row == row)
+    draw_cursor(frame, lines, pixels);
 }
 
 }  // namespace console::window

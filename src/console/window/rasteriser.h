@@ -15,7 +15,8 @@ inline constexpr int kScreenWidth = kColumns * kCellWidth;  // 720
 inline constexpr int kScreenHeight = kRows * kCellHeight;   // 400
 static_assert(kScreenWidth == 720 && kScreenHeight == 400);
 
-// The colour of palette entry `index` (0-15) as 0xFFRRGGBB; other indices are taken modulo 16.
+// The colour of VGA palette entry `index` (0-15) as 0xFFRRGGBB; other indices are taken modulo
+// 16.
 std::uint32_t vga_color(int index);
 
 // The 8 x 16 glyph of a code page 437 character, top row first; bit 7 of a row is its leftmost
@@ -31,5 +32,12 @@ struct Phases {
 // Draws the whole frame into `pixels`, 720 x 400 pixels of 0xFFRRGGBB, row-major, top row first.
 // Throws std::length_error when `pixels` holds fewer than 720 * 400 entries.
 void rasterise(const Frame& frame, Phases phases, std::span<std::uint32_t> pixels);
+
+// Draws only the cell at (`column`, `row`) into its 9 x 16 pixels of the 720 x 400 `pixels`,
+// exactly as rasterise() draws it, the cursor included when it stands on that cell; no other
+// pixel is touched. Throws std::length_error as rasterise() does, and std::out_of_range for a
+// cell off the screen.
+void rasterise_cell(const Frame& frame, Phases phases, int column, int row,
+                    std::span<std::uint32_t> pixels);
 
 }  // namespace console::window

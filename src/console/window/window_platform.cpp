@@ -1,52 +1,37 @@
 #include "console/window/window_platform.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "console/host/signals.h"
 #include "console/host/system_clock.h"
 #include "console/program_exit.h"
+#include "console/window/icon.h"
 #include "console/window/window_keys.h"
+#include "console/window/x11_link.h"
 
 namespace console::window {
 
 namespace {
 
-// How often the program's polling may reach the event queue, and how long a wait for a key
-// sleeps at most before it looks at the signal flags again.
-constexpr std::uint64_t kPumpIntervalNs = 1'000'000;
-constexpr std::uint64_t kWaitSliceMs = 50;
+// Without a connection to watch (not X11), events are taken this often; with one, this is only
+// the longest the program goes without looking, should the watch ever miss something.
+constexpr std::uint64_t kBlindPumpNs = 1'000'000;
+constexpr std::uint64_t kWatchedPumpNs = 1'000'000'000;
 
 // The first window is twice the text mode's size when the desktop has room for that and for
 // a title bar.
 constexpr int kFirstScale = 2;
 constexpr int kTitleBarAllowance = 48;
 
-bool same_cells(const TextScreen& a, const TextScreen& b) {
-  return std::memcmp(a.cells.data(), b.cells.data(), sizeof a.cells) == 0;
-}
-
-bool any_blink(const TextScreen& screen) {
-  return std::any_of(screen.cells.begin(), screen.cells.end(),
-                     [](const Cell& cell) { return (cell.attribute & 0x80) != 0; });
-}
-
 std::uint64_t until_next(std::uint64_t now, std::uint64_t half_period) {
   return (now / half_period + 1) * half_period - now;
 }
-
-}  // namespace
-
-Placement placement_in(int width, int height) {
-  const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
-  return Placement{scale, (width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2};
-}
-
-namespace {
 
 bool variable_set(const char* name) {
   const char* value = std::getenv(name);
@@ -61,7 +46,32 @@ std::string named_video_drivers() {
   return drivers;
 }
 
+// The displays the environment names, for messages: "the X display ':5'".
+std::string named_displays() {
+  std::string names;
+  if (variable_set("DISPLAY"))
+    names = "the X display '" + std::string(std::getenv("DISPLAY")) + "'";
+  if (variable_set("WAYLAND_DISPLAY")) {
+    names += names.empty() ? "" : " or ";
+    names += "the Wayland display '" + std::string(std::getenv("WAYLAND_DISPLAY")) + "'";
+  }
+  return names;
+}
+
+// A surface whose pixels are 0x00RRGGBB words, like the picture's own (their top byte is not
+// looked at): copied as they are.
+bool same_pixels(const SDL_Surface* surface) {
+  const SDL_PixelFormat* format = surface->format;
+  return format->BytesPerPixel == 4 && format->Rmask == 0xFF0000 && format->Gmask == 0xFF00 &&
+         format->Bmask == 0xFF;
+}
+
 }  // namespace
+
+Placement placement_in(int width, int height) {
+  const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
+  return Placement{scale, (width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2};
+}
 
 bool display_named() { return !named_video_drivers().empty(); }
 
@@ -73,12 +83,10 @@ WindowPlatform::WindowPlatform() : pixels_(static_cast<std::size_t>(kScreenWidth
   // open should not keep the screen saver away.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // A few small frames a second at most: drawing them on the processor opens the window in a
-  // third of the time, presents faster, and keeps about 90 MB of graphics driver out of memory
-  // (measured under Xvfb with Mesa). SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the
-  // environment still choose otherwise.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // The window's surface in the program's memory, put to the server as it is (shared memory where
+  // it can), not a texture of a graphics driver: a few small rectangles a second are drawn fastest
+  // that way, the window opens sooner, and about 100 MB of driver stay out of memory (measured
+  // under Xvfb with Mesa). SDL_FRAMEBUFFER_ACCELERATION=1 in the environment chooses otherwise.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Only the display named, unless the user picks SDL's driver: when that display cannot be
   // reached, SDL would otherwise go on to a driver that shows nothing ("offscreen").
@@ -86,7 +94,13 @@ WindowPlatform::WindowPlatform() : pixels_(static_cast<std::size_t>(kScreenWidth
     SDL_SetHint(SDL_HINT_VIDEODRIVER, named_video_drivers().c_str());
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw StartupError(std::string("talvik: cannot open a window: ") + SDL_GetError());
+    throw StartupError("talvik: cannot open a window: " + named_displays() +
+                       " cannot be reached (SDL: " + SDL_GetError() + ")");
+  }
+  // The reader takes no files: a drop would only cost memory (SDL keeps every name dropped), and
+  // a drag from a window that goes away meanwhile would draw the server's refusals.
+  for (Uint32 type : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE}) {
+    SDL_EventState(type, SDL_DISABLE);
   }
   int scale = 1;
   SDL_Rect usable{};
@@ -96,80 +110,77 @@ WindowPlatform::WindowPlatform() : pixels_(static_cast<std::size_t>(kScreenWidth
   }
   window_ = SDL_CreateWindow("TALVIK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
-  if (window_ != nullptr) {
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (renderer_ != nullptr) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kScreenWidth, kScreenHeight);
-  }
-  if (texture_ == nullptr) {
+  if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
     const std::string reason = SDL_GetError();
     release();
-    throw StartupError("talvik: cannot open a window: " + reason);
+    throw StartupError("talvik: cannot open a window on " + named_displays() + ": " + reason);
   }
+  link_ = std::make_unique<X11Link>(window_);
+  show_icon();
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
   SDL_StartTextInput();
-  screen_.cells.fill(Cell{' ', 0x07});
-  draw();
+  const Cell blank = kBlankCell;
+  TextScreen screen{};
+  screen.cells.fill(blank);
+  rasterise(Frame{screen, 1, 1, cursor_shape_}, drawn_phases_, pixels_);
+  put_all();
 }
 
 WindowPlatform::~WindowPlatform() { release(); }
 
 void WindowPlatform::release() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  link_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
-
-void WindowPlatform::check_signals() {
-  if (const int sig = host::stop_signal(); sig != 0) throw ProgramExit{128 + sig, sig};
-  if (host::take_interrupts() > 0) keys_.push_break();
-  // Ctrl-Z in the terminal the window was started from: stop like any job, the tune paused.
-  if (host::take_suspend_request()) {
-    host::run_suspend_hook(true);
-    host::stop_process();
-    host::run_suspend_hook(false);
-    dirty_ = true;
-  } else if (host::take_continued()) {
-    dirty_ = true;
-  }
-}
-
-bool WindowPlatform::needs_blink() const { return has_blink_ || cursor_shape_.visible; }
 
 std::uint64_t WindowPlatform::next_phase_change_ns(std::uint64_t now) const {
   return cursor_shape_.visible ? until_next(now, kCursorHalfPeriodNs)
                                : until_next(now, kBlinkHalfPeriodNs);
 }
 
-void WindowPlatform::service(bool force) {
-  check_signals();
-  const std::uint64_t now = host::monotonic_ns();
-  if (!force && now - pumped_at_ns_ < kPumpIntervalNs) return;
-  pumped_at_ns_ = now;
-  SDL_PumpEvents();
-  SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-    handle_event(event);
-  }
-  work_ns_ += host::monotonic_ns() - now;
-  if (close_requested_) throw ProgramExit{0};
-  if (!dirty_ && needs_blink()) {
-    const Phases now_phases = phases_at(now);
-    dirty_ = (has_blink_ && now_phases.blink_visible != drawn_phases_.blink_visible) ||
-             (cursor_shape_.visible && now_phases.cursor_visible != drawn_phases_.cursor_visible);
-  }
-  if (dirty_) draw();
+bool WindowPlatform::wants_present() const {
+  if (redraw_) return true;
+  if (!needs_blink()) return false;
+  const Phases now = phases_at(host::monotonic_ns());
+  return (blinking_.any() && now.blink_visible != drawn_phases_.blink_visible) ||
+         (cursor_shape_.visible && now.cursor_visible != drawn_phases_.cursor_visible);
 }
 
-void WindowPlatform::handle_event(const SDL_Event& event) {
+void WindowPlatform::service() {
+  if (link_->window_destroyed()) throw ProgramExit{0};
+  const std::uint64_t now = host::monotonic_ns();
+  const std::uint64_t interval = link_->fd() >= 0 ? kWatchedPumpNs : kBlindPumpNs;
+  if (link_->readable() || drew_since_pump_ || now - pumped_at_ns_ >= interval) {
+    pumped_at_ns_ = now;
+    take_events();
+    work_ns_ += host::monotonic_ns() - now;
+  }
+  if (close_requested_ || link_->window_destroyed()) throw ProgramExit{0};
+  if (put_all_wanted_) put_all();
+}
+
+void WindowPlatform::take_events() {
+  link_->taking();
+  drew_since_pump_ = false;
+  SDL_PumpEvents();
+  // Everything queued is taken at once; full-screen toggles are counted and done once, so a
+  // flood of Alt+Enter (each toggle may wait for the window manager) costs one toggle at most.
+  int toggles = 0;
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    handle_event(event, toggles);
+  }
+  if (toggles % 2 != 0) {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    put_all_wanted_ = true;
+  }
+}
+
+void WindowPlatform::handle_event(const SDL_Event& event, int& toggles) {
   switch (event.type) {
     case SDL_QUIT: close_requested_ = true; break;
     case SDL_WINDOWEVENT:
@@ -178,24 +189,18 @@ void WindowPlatform::handle_event(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: dirty_ = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: put_all_wanted_ = true; break;
         default: break;
       }
       break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: dirty_ = true; break;
     case SDL_KEYDOWN: {
       const KeyPress press = key_press(event.key.keysym.sym, event.key.keysym.mod);
       swallow_text_ = press.swallow_text;
       switch (press.action) {
-        case KeyAction::kKeystroke: keys_.push(press.stroke); break;
-        case KeyAction::kBreak: keys_.push_break(); break;
+        case KeyAction::kKeystroke: keys().push(press.stroke); break;
+        case KeyAction::kBreak: keys().push_break(); break;
         case KeyAction::kToggleFullscreen:
-          if (event.key.repeat == 0) {
-            fullscreen_ = !fullscreen_;
-            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            dirty_ = true;
-          }
+          if (event.key.repeat == 0) ++toggles;
           break;
         case KeyAction::kNone:
         case KeyAction::kText: break;
@@ -209,86 +214,153 @@ void WindowPlatform::handle_event(const SDL_Event& event) {
       }
       typed_.clear();
       text_keystrokes(event.text.text, typed_);
-      for (const KeyStroke& key : typed_) keys_.push(key);
+      for (const KeyStroke& key : typed_) keys().push(key);
       break;
     default: break;
   }
 }
 
-void WindowPlatform::draw() {
+void WindowPlatform::sleep_until(std::uint64_t deadline_ns, bool /*for_key*/) {
+  // Events (keys among them) wake the wait whatever it waits for; a blink phase ends it too.
+  std::uint64_t now = host::monotonic_ns();
+  if (needs_blink()) deadline_ns = std::min(deadline_ns, now + next_phase_change_ns(now));
+  if (deadline_ns <= now) return;
+  const int ms = static_cast<int>((deadline_ns - now + 999'999) / 1'000'000);
+  if (link_->fd() >= 0) {
+    pollfd connection{link_->fd(), POLLIN, 0};
+    if (::poll(&connection, 1, ms) > 0) drew_since_pump_ = true;  // take them at the next look
+  } else {
+    SDL_WaitEventTimeout(nullptr, ms);
+    drew_since_pump_ = true;
+  }
+}
+
+void WindowPlatform::show(const Frame& frame, const Changes& changes) {
   const std::uint64_t start = host::monotonic_ns();
   const Phases phases = phases_at(start);
-  rasterise(Frame{screen_, cursor_column_, cursor_row_, cursor_shape_}, phases, pixels_);
-  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * sizeof(std::uint32_t));
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const Placement place = placement_in(width, height);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect target{place.x, place.y, kScreenWidth * place.scale, kScreenHeight * place.scale};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
+  damaged_.clear();
+  if (redraw_) {
+    redraw_ = false;
+    blinking_.reset();
+    for (int offset = 0; offset < kCells; ++offset) {
+      if (blinks(frame.screen.cells[offset].attribute)) blinking_.set(offset);
+    }
+    put_all_wanted_ = true;
+  } else {
+    for (const std::uint16_t offset : changes.cells) {
+      blinking_.set(offset, blinks(frame.screen.cells[offset].attribute));
+      damaged_.push_back(offset);
+    }
+    if (phases.blink_visible != drawn_phases_.blink_visible) {
+      for (int offset = 0; offset < kCells; ++offset) {
+        if (blinking_.test(offset)) damaged_.push_back(static_cast<std::uint16_t>(offset));
+      }
+    }
+    const bool cursor_drawn_anew =
+        changes.cursor || frame.cursor_shape != cursor_shape_ ||
+        (frame.cursor_shape.visible && phases.cursor_visible != drawn_phases_.cursor_visible);
+    if (cursor_drawn_anew) {
+      damaged_.push_back(
+          static_cast<std::uint16_t>(TextScreen::offset(cursor_column_, cursor_row_)));
+      damaged_.push_back(
+          static_cast<std::uint16_t>(TextScreen::offset(frame.cursor_column, frame.cursor_row)));
+    }
+  }
+  cursor_column_ = frame.cursor_column;
+  cursor_row_ = frame.cursor_row;
+  cursor_shape_ = frame.cursor_shape;
   drawn_phases_ = phases;
-  dirty_ = false;
-  ++frames_drawn_;
+  if (!put_all_wanted_ && damaged_.empty()) return;
+  if (put_all_wanted_) {
+    rasterise(frame, phases, pixels_);
+    put_all();
+  } else {
+    std::sort(damaged_.begin(), damaged_.end());
+    damaged_.erase(std::unique(damaged_.begin(), damaged_.end()), damaged_.end());
+    for (const std::uint16_t offset : damaged_) {
+      rasterise_cell(frame, phases, offset % kColumns + 1, offset / kColumns + 1, pixels_);
+    }
+    put_cells(damaged_);
+  }
   work_ns_ += host::monotonic_ns() - start;
 }
 
-void WindowPlatform::present(const Frame& frame, bool changed) {
-  if (changed) {
-    if (!same_cells(frame.screen, screen_)) {
-      screen_ = frame.screen;
-      has_blink_ = any_blink(screen_);
-      dirty_ = true;
+void WindowPlatform::scale_into(SDL_Surface* surface, const Placement& place, int x, int y,
+                                int width, int height) {
+  const int scale = place.scale;
+  if (same_pixels(surface)) {
+    auto* base = static_cast<std::uint8_t*>(surface->pixels);
+    for (int row = y; row < y + height; ++row) {
+      const std::uint32_t* from = pixels_.data() + static_cast<std::size_t>(row) * kScreenWidth + x;
+      auto* to = reinterpret_cast<std::uint32_t*>(
+                     base + static_cast<std::size_t>(place.y + row * scale) * surface->pitch) +
+                 place.x + x * scale;
+      for (int i = 0; i < width; ++i) std::fill_n(to + i * scale, scale, from[i]);
+      for (int copy = 1; copy < scale; ++copy) {
+        std::memcpy(reinterpret_cast<std::uint8_t*>(to) + copy * surface->pitch, to,
+                    static_cast<std::size_t>(width) * scale * sizeof(std::uint32_t));
+      }
     }
-    const bool cursor_moved =
-        frame.cursor_shape.visible &&
-        (frame.cursor_column != cursor_column_ || frame.cursor_row != cursor_row_);
-    if (cursor_moved || frame.cursor_shape != cursor_shape_) {
-      cursor_column_ = frame.cursor_column;
-      cursor_row_ = frame.cursor_row;
-      cursor_shape_ = frame.cursor_shape;
-      dirty_ = true;
-    }
+    return;
   }
-  // A changed screen is shown at once; the events wait for their next turn.
-  if (dirty_) draw();
-  service();
+  // Any other pixel format: SDL converts while it scales.
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+      pixels_.data(), kScreenWidth, kScreenHeight, 32, kScreenWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (picture == nullptr) return;
+  SDL_Rect from{x, y, width, height};
+  SDL_Rect to{place.x + x * scale, place.y + y * scale, width * scale, height * scale};
+  SDL_BlitScaled(picture, &from, surface, &to);
+  SDL_FreeSurface(picture);
 }
 
-bool WindowPlatform::keystroke_waiting() {
-  service();
-  return keys_.waiting();
+void WindowPlatform::put_all() {
+  put_all_wanted_ = false;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const Placement place = placement_in(surface->w, surface->h);
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  scale_into(surface, place, 0, 0, kScreenWidth, kScreenHeight);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(window_);
+  drew_since_pump_ = true;
+  ++frames_drawn_;
 }
 
-KeyStroke WindowPlatform::wait_keystroke() {
-  for (;;) {
-    service(true);
-    if (std::optional<KeyStroke> key = keys_.pop()) return *key;
-    std::uint64_t sleep_ms = kWaitSliceMs;
-    if (needs_blink()) {
-      sleep_ms = std::min(sleep_ms, next_phase_change_ns(host::monotonic_ns()) / 1'000'000 + 1);
-    }
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(sleep_ms));
+void WindowPlatform::put_cells(const std::vector<std::uint16_t>& cells) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const Placement place = placement_in(surface->w, surface->h);
+  std::vector<SDL_Rect> rects;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  // Cells side by side on one row go as one rectangle.
+  for (std::size_t i = 0; i < cells.size();) {
+    const int row = cells[i] / kColumns;
+    const int first = cells[i] % kColumns;
+    std::size_t j = i + 1;
+    while (j < cells.size() && cells[j] == cells[j - 1] + 1 && cells[j] / kColumns == row) ++j;
+    const int count = static_cast<int>(j - i);
+    const int x = first * kCellWidth, y = row * kCellHeight;
+    scale_into(surface, place, x, y, count * kCellWidth, kCellHeight);
+    rects.push_back(SDL_Rect{place.x + x * place.scale, place.y + y * place.scale,
+                             count * kCellWidth * place.scale, kCellHeight * place.scale});
+    i = j;
   }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  drew_since_pump_ = true;
+  ++frames_drawn_;
 }
 
-bool WindowPlatform::take_break_request() {
-  service();
-  return keys_.take_break_request();
+void WindowPlatform::show_icon() {
+  constexpr int kIconSize = 48;
+  std::vector<std::uint32_t> icon = draw_icon(kIconSize);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
-
-std::uint16_t WindowPlatform::tick_count() { return host::tick_count(); }
-
-const std::atomic<std::uint16_t>* WindowPlatform::tick_counter() { return host::tick_counter(); }
-
-std::uint64_t WindowPlatform::monotonic_ns() { return host::monotonic_ns(); }
-
-Date WindowPlatform::date() { return host::local_date(); }
-
-Time WindowPlatform::time() { return host::local_time(); }
-
-const char* const* WindowPlatform::environment() { return host::process_environment(); }
 
 void WindowPlatform::bell() {
   // A window has no speaker of its own; the desktop is asked to draw attention to it instead.

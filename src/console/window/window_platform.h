@@ -1,31 +1,29 @@
 // The window presentation: the cell screen as VGA text-mode pixels in an SDL window, and its keys.
 #pragma once
 
-#include <array>
+#include <bitset>
 #include <cstdint>
-#include <stdexcept>
+#include <memory>
 #include <vector>
 
-#include "console/host/key_queue.h"
-#include "console/host/ticker.h"
+#include "console/host/host.h"
 #include "console/platform.h"
+#include "console/startup_error.h"
 #include "console/window/rasteriser.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace console::window {
 
-// No window can be opened (no display, or SDL's video cannot start on it).
-struct StartupError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+class X11Link;
 
-// Character blink at the PC's rate (about 1.9 Hz); the cursor blinks twice as fast.
-inline constexpr std::uint64_t kBlinkHalfPeriodNs = 266'666'667;
-inline constexpr std::uint64_t kCursorHalfPeriodNs = kBlinkHalfPeriodNs / 2;
+// A VGA text mode at 70 Hz blinks its characters every 32 frames (2.19 Hz) and its cursor every
+// 16: each shows for half its period.
+inline constexpr std::uint64_t kVgaFrameNs = 1'000'000'000 / 70;
+inline constexpr std::uint64_t kBlinkHalfPeriodNs = 16 * kVgaFrameNs;
+inline constexpr std::uint64_t kCursorHalfPeriodNs = 8 * kVgaFrameNs;
 
 // The blink phases at a moment of the monotonic clock.
 constexpr Phases phases_at(std::uint64_t now_ns) {
@@ -43,11 +41,11 @@ Placement placement_in(int width, int height);
 // is only known once a window is opened.
 bool display_named();
 
-// All SDL video is on the thread that creates this object, which must be the program thread:
-// events are pumped from the platform calls the program makes, at most once a millisecond,
-// so the menus' busy polling costs little. A close of the window ends the run with status 0
-// (ProgramExit thrown from the next platform call).
-class WindowPlatform final : public Platform {
+// All SDL video is on the thread that creates this object, which must be the program thread.
+// Events are taken when the X connection has some (a thread of X11Link watches it), after every
+// frame drawn, and otherwise ten times a second; a present draws only the cells that changed.
+// A close of the window ends the run with status 0 (ProgramExit thrown from the next call).
+class WindowPlatform final : public host::Host {
  public:
   // Opens the window, 2x where the desktop has room; throws StartupError when none can be.
   WindowPlatform();
@@ -56,17 +54,7 @@ class WindowPlatform final : public Platform {
   WindowPlatform(const WindowPlatform&) = delete;
   WindowPlatform& operator=(const WindowPlatform&) = delete;
 
-  std::uint16_t tick_count() override;
-  const std::atomic<std::uint16_t>* tick_counter() override;
-  std::uint64_t monotonic_ns() override;
-  bool keystroke_waiting() override;
-  KeyStroke wait_keystroke() override;
-  bool take_break_request() override;
-  Date date() override;
-  Time time() override;
-  const char* const* environment() override;
   void bell() override;
-  void present(const Frame& frame, bool changed) override;
 
   // Frames drawn into the window since it opened: every change, blink phase, expose, resize.
   std::uint64_t frames_drawn() const { return frames_drawn_; }
@@ -75,34 +63,48 @@ class WindowPlatform final : public Platform {
   std::uint64_t work_ns() const { return work_ns_; }
 
  private:
+  void show(const Frame& frame, const Changes& changes) override;
+  void service() override;
+  void sleep_until(std::uint64_t deadline_ns, bool for_key) override;
+  bool wants_present() const override;
+  void come_back() override { redraw_ = true; }
+
   void release();
-  void service(bool force = false);
-  void check_signals();
-  void handle_event(const SDL_Event& event);
-  void draw();
-  bool needs_blink() const;
+  // The program's icon, for the window manager's title bar and task lists (_NET_WM_ICON).
+  void show_icon();
+  void take_events();
+  void handle_event(const SDL_Event& event, int& toggles);
+  // Puts the whole picture into the window again (a resize, an expose), black around it.
+  void put_all();
+  // Puts the cells given by offset, scaled, and tells the window system which rectangles changed.
+  void put_cells(const std::vector<std::uint16_t>& cells);
+  void scale_into(SDL_Surface* surface, const Placement& place, int x, int y, int width,
+                  int height);
+  bool needs_blink() const { return blinking_.any() || cursor_shape_.visible; }
   std::uint64_t next_phase_change_ns(std::uint64_t now) const;
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  host::Ticker ticker_;
-  host::KeyQueue keys_;
-  std::vector<KeyStroke> typed_;
-  bool swallow_text_ = false;
+  std::unique_ptr<X11Link> link_;
   bool fullscreen_ = false;
   bool close_requested_ = false;
+  bool swallow_text_ = false;
+  std::vector<KeyStroke> typed_;
 
   std::uint64_t pumped_at_ns_ = 0;
+  bool drew_since_pump_ = true;
+  bool put_all_wanted_ = false;  // the window lost what it showed, or changed size
+  bool redraw_ = true;           // rasterise every cell at the next present
   std::uint64_t frames_drawn_ = 0;
   std::uint64_t work_ns_ = 0;
-  bool dirty_ = true;  // the window does not show screen_ as it is
-  TextScreen screen_{};
+
+  // What the window shows, as rasterised: the picture, the cursor as drawn, the blink phases of
+  // that moment, and which cells carry the blink bit.
+  std::vector<std::uint32_t> pixels_;
   int cursor_column_ = 1, cursor_row_ = 1;
   CursorShape cursor_shape_{1, 0, false};
-  bool has_blink_ = false;  // some cell of screen_ has the blink bit
   Phases drawn_phases_{};
-  std::vector<std::uint32_t> pixels_;
+  std::bitset<kCells> blinking_;
+  std::vector<std::uint16_t> damaged_;
 };
 
 }  // namespace console::window

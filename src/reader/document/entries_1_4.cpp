@@ -77,8 +77,8 @@ constexpr PageStep kEntry1_7[] = {
     text_line("1.7 Where can I get these emulators?"),
     text_line("  Straight from their authors: most emulator authors keep a home page"),
     text_line(
-        joined<"  where each new version comes out first, and ", kChannel, "'s own page (see">),
-    text_line("  5.7) points to many of them. Ask in the channel for the latest news."),
+        joined<"  where each new version comes out first. Until ", kChannel, "'s own page is up">),
+    text_line("  (see 5.7), ask in the channel where the latest versions can be found."),
 };
 
 // Section 2: Console Copiers.
@@ -157,7 +157,7 @@ constexpr PageStep kEntry3_4[] = {
 constexpr PageStep kEntry3_5[] = {
     text_line("3.5 Gameboy Roms"),
     text_line("  GameBoy roms (.GB) are plain cartridge images, no copier header. The"),
-    text_line("  cart's header at 0100h-014Fh: logo, title, MBC type, sizes, checksums."),
+    text_line("  cart's header, at 0100h-014Fh, holds the title, MBC type and checksums."),
 };
 
 // Section 4: Different Emulators.
@@ -209,7 +209,7 @@ constexpr PageStep kEntry4_3[] = {
     text_line("  Snemul 0.6         - one of the first, slow but steady"),
     text_line("  ESNES 0.2          - UNIX and X Window"),
     text_line("  Sneqr 0.3          - small, fast, few games"),
-    text_line("  ZSNES 0.0          - in assembly, a first beta is said to be near"),
+    text_line("  ZSNES 0.1          - in assembly, first beta, fast but buggy"),
     blank_line(),
     text_line("  None of them has full sound yet, and the special chips in some carts"),
     text_line("  (the Super FX, the DSP) are not emulated at all. You need at least a"),
@@ -236,7 +236,7 @@ constexpr PageStep kEntry4_5[] = {
     text_line("  run with sound. The ones we like:"),
     blank_line(),
     text_line("  Virtual GameBoy 0.7 - DOS, Windows, UNIX and Mac, the classic"),
-    text_line("  VGB-DOS 0.7         - the DOS build of Virtual GameBoy"),
+    text_line("  WinGB 0.2           - Windows 95, new and promising"),
     text_line("  GB97 0.5            - fast, with sound, for DOS"),
     text_line("  GBSim 0.3           - small and simple"),
     text_line("  ... and there are many more, new ones come out all the time."),

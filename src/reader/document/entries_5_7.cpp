@@ -85,13 +85,12 @@ constexpr PageStep kEntry5_5[] = {
 
 constexpr PageStep kEntry5_6[] = {
     text_line(joined<"5.6 ", kQuestion5_6>),
-    text_line("  He asked for roms nonstop for a week, then flooded when nobody sent any."),
+    text_line("  Our worst lamer ever: a week of begging for roms, then a flood. See 7.1."),
 };
 
 constexpr PageStep kEntry5_7[] = {
     text_line(joined<"5.7 ", kQuestion5_7>),
-    text_line(
-        joined<"  It's still under construction, d00d: ask an op in ", kChannel, " for the news.">),
+    text_line("  Still under construction, d00d: it will link to all the emulators soon."),
 };
 
 constexpr PageStep kEntry6_1[] = {
@@ -143,7 +142,7 @@ constexpr PageStep kEntry7_1[] = {
     text_line(joined<"  ", kBannedUser,
                      ": asked for roms in every line he typed for a whole week, then">),
     text_line("  flooded the channel when nobody would send him any. Banned for good,"),
-    text_line("  see 5.6 for the whole story."),
+    text_line("  and every new nick he tries gets banned on sight too."),
     blank_line(),
     text_line("  CaptainCapsLock: can't find the key that turns capitals off, so every"),
     text_line("  line he types comes out in CAPS. LOUDLY."),

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace console::window {
@@ -22,9 +23,9 @@ constexpr std::array<std::uint32_t, 16> kVga = {
 using Picture = std::vector<std::string>;
 
 const Picture kLetterA = {
-    ".........", ".........", ".........", ".........", "...##....", "..#..#...",
-    "..#..#...", ".#....#..", ".#....#..", ".######..", ".#....#..", ".#....#..",
-    ".#....#..", ".#....#..", ".........", ".........",
+    ".........", ".........", "...#.....", "..###....", ".##.##...", "##...##..",
+    "##...##..", "#######..", "##...##..", "##...##..", "##...##..", "##...##..",
+    ".........", ".........", ".........", ".........",
 };
 const Picture kBlank(16, ".........");
 const Picture kFull(16, "#########");
@@ -37,7 +38,7 @@ Picture with_rows(Picture picture, int first, int last, const std::string& row) 
 // Medium shade: a checkerboard whose eighth column is set on every other row.
 Picture shade() {
   Picture picture;
-  for (int y = 0; y < 16; ++y) picture.push_back(y % 2 ? ".#.#.#.#." : "#.#.#.#..");
+  for (int y = 0; y < 16; ++y) picture.push_back(y % 2 ? "#.#.#.#.." : ".#.#.#.#.");
   return picture;
 }
 
@@ -76,14 +77,14 @@ std::vector<Case> cases() {
        {0xB3, 0x07},
        kShown,
        kNoCursor,
-       Picture(16, "....#....")},
+       Picture(16, "...##....")},
       {"upper_half_block_at_the_end_of_the_line_range",
        3,
        4,
        {0xDF, 0x4E},
        kShown,
        kNoCursor,
-       with_rows(kFull, 8, 15, ".........")},
+       with_rows(kFull, 7, 15, ".........")},
       {"shade_outside_the_line_range_leaves_ninth_column_blank",
        3,
        4,
@@ -97,9 +98,9 @@ std::vector<Case> cases() {
        {0xC9, 0x17},
        kShown,
        kNoCursor,
-       Picture{".........", ".........", ".........", ".........", ".........", ".........",
-               "...######", "...#.....", "...#.####", "...#.#...", "...#.#...", "...#.#...",
-               "...#.#...", "...#.#...", "...#.#...", "...#.#..."}},
+       Picture{".........", ".........", ".........", ".........", ".........", "..#######",
+               "..##.....", "..##.####", "..##.##..", "..##.##..", "..##.##..", "..##.##..",
+               "..##.##..", "..##.##..", "..##.##..", "..##.##.."}},
       {"blinking_cell_in_visible_phase", 10, 10, {'A', 0x9E}, kShown, kNoCursor, kLetterA},
       {"blinking_cell_in_hidden_phase", 10, 10, {'A', 0x9E}, kBlinkOff, kNoCursor, kBlank},
       {"steady_cell_ignores_blink_phase", 10, 10, {'A', 0x1E}, kBlinkOff, kNoCursor, kLetterA},
@@ -154,8 +155,8 @@ class RasteriseTest : public testing::TestWithParam<Case> {};
 
 // The cell's pixels as a picture, with any pixel in neither of its two colours shown as '?'.
 Picture cell_picture(const std::vector<std::uint32_t>& pixels, const Case& c) {
-  const std::uint32_t fg = kVga[c.cell.attribute & 0x0F];
-  const std::uint32_t bg = kVga[(c.cell.attribute >> 4) & 0x07];
+  const std::uint32_t fg = kVga[foreground(c.cell.attribute)];
+  const std::uint32_t bg = kVga[background(c.cell.attribute)];
   Picture picture;
   for (int y = 0; y < kCellHeight; ++y) {
     std::string line;
@@ -206,10 +207,109 @@ TEST(VgaColorTest, MatchesThePalette) {
   for (int index = 0; index < 16; ++index) EXPECT_EQ(vga_color(index), kVga[index]) << index;
 }
 
+// Glyphs of the VGA ROM written out as its bytes, rows top to bottom, bit 7 leftmost: a glyph
+// one row off its baseline, rasterised with one-pixel strokes or smoothed would differ.
+TEST(GlyphRowsTest, AreTheVgaRomFont) {
+  struct Rom {
+    std::uint8_t code;
+    const char* name;
+    std::array<std::uint8_t, 16> rows;
+  };
+  const Rom kRom[] = {
+      {'M', "M", {0x00, 0x00, 0xC6, 0xEE, 0xFE, 0xFE, 0xD6, 0xC6, 0xC6, 0xC6, 0xC6, 0xC6}},
+      {0xB0,
+       "light shade",
+       {0x11, 0x44, 0x11, 0x44, 0x11, 0x44, 0x11, 0x44, 0x11, 0x44, 0x11, 0x44, 0x11, 0x44, 0x11,
+        0x44}},
+      {0xC9,
+       "double down and right",
+       {0x00, 0x00, 0x00, 0x00, 0x00, 0x3F, 0x30, 0x37, 0x36, 0x36, 0x36, 0x36, 0x36, 0x36, 0x36,
+        0x36}},
+      {0x01,
+       "white smiling face",
+       {0x00, 0x00, 0x7E, 0x81, 0xA5, 0x81, 0x81, 0xBD, 0x99, 0x81, 0x81, 0x7E}},
+      {0xE1, "sharp s", {0x00, 0x00, 0x78, 0xCC, 0xCC, 0xCC, 0xD8, 0xCC, 0xC6, 0xC6, 0xC6, 0xCC}},
+      {0x00, "blank", {}},
+  };
+  for (const Rom& rom : kRom) EXPECT_EQ(glyph_rows(rom.code), rom.rows) << rom.name;
+}
+
 TEST(RasteriseTest, RefusesASmallBuffer) {
   TextScreen screen{};
   std::vector<std::uint32_t> pixels(kScreenWidth * kScreenHeight - 1);
   EXPECT_THROW(rasterise(Frame{screen, 1, 1, kNoCursor}, {}, pixels), std::length_error);
+}
+
+// Every code in every attribute somewhere on the screen.
+TextScreen every_cell() {
+  TextScreen screen;
+  for (int i = 0; i < kCells; ++i)
+    screen.cells[i] = {static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(i * 13)};
+  return screen;
+}
+
+struct CellCase {
+  const char* name;
+  Phases phases;
+  CursorShape cursor;
+};
+
+void PrintTo(const CellCase& c, std::ostream* out) { *out << c.name; }
+
+class RasteriseCellTest : public testing::TestWithParam<CellCase> {};
+
+TEST_P(RasteriseCellTest, EveryCellAloneGivesTheWholeScreen) {
+  const TextScreen screen = every_cell();
+  const Frame frame{screen, 37, 9, GetParam().cursor};
+  std::vector<std::uint32_t> whole(kScreenWidth * kScreenHeight);
+  rasterise(frame, GetParam().phases, whole);
+  std::vector<std::uint32_t> cells(whole.size(), 0x12345678);
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column)
+      rasterise_cell(frame, GetParam().phases, column, row, cells);
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    const int x = static_cast<int>(i) % kScreenWidth, y = static_cast<int>(i) / kScreenWidth;
+    ASSERT_EQ(cells[i], whole[i]) << "pixel (" << x << ", " << y << ") of cell ("
+                                  << x / kCellWidth + 1 << ", " << y / kCellHeight + 1 << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, RasteriseCellTest,
+    testing::Values(CellCase{"all_shown", kShown, kUnderline},
+                    CellCase{"blink_off", kBlinkOff, kUnderline},
+                    CellCase{"cursor_off", kCursorOff, kUnderline},
+                    CellCase{"both_off", Phases{false, false}, kUnderline},
+                    CellCase{"full_cell_cursor", kShown, CursorShape{0, 7, true}},
+                    CellCase{"cursor_hidden", kShown, kNoCursor}),
+    [](const testing::TestParamInfo<CellCase>& param) { return std::string(param.param.name); });
+
+// The cursor's cell and its neighbour, each drawn alone into a buffer of other pixels.
+TEST(RasteriseCellTest, TouchesNoPixelOutsideTheCell) {
+  const TextScreen screen = every_cell();
+  const Frame frame{screen, 80, 25, CursorShape{0, 7, true}};
+  for (const int column : {79, 80}) {
+    std::vector<std::uint32_t> pixels(kScreenWidth * kScreenHeight, 0x12345678);
+    rasterise_cell(frame, kShown, column, 25, pixels);
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const bool in_cell = x / kCellWidth + 1 == column && y / kCellHeight + 1 == 25;
+        ASSERT_EQ(pixels[y * kScreenWidth + x] == 0x12345678, !in_cell)
+            << "pixel (" << x << ", " << y << ") drawing cell (" << column << ", 25)";
+      }
+    }
+  }
+}
+
+TEST(RasteriseCellTest, RefusesACellOffTheScreenAndASmallBuffer) {
+  TextScreen screen{};
+  const Frame frame{screen, 1, 1, kNoCursor};
+  std::vector<std::uint32_t> pixels(kScreenWidth * kScreenHeight);
+  for (const auto& [column, row] : {std::pair{0, 1}, {81, 1}, {1, 0}, {1, 26}})
+    EXPECT_THROW(rasterise_cell(frame, kShown, column, row, pixels), std::out_of_range)
+        << column << ", " << row;
+  pixels.pop_back();
+  EXPECT_THROW(rasterise_cell(frame, kShown, 1, 1, pixels), std::length_error);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// A ModulePlayer that finds a device and plays whatever it is given, silently.
+// A ModulePlayer that finds a device and plays whatever it is given, silently: for runs that
+// must not make a sound (the picture tool, benches, tests).
 #pragma once
 
 #include <cstdint>
@@ -6,16 +7,16 @@
 
 #include "music/module_player.h"
 
-namespace testing_support {
+namespace music {
 
-struct PlayingPlayer final : music::ModulePlayer {
+struct SilentPlayer final : ModulePlayer {
   void detect_sound_devices() override {}
   void set_channel_volumes(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) override {}
   void play_module(std::uint16_t& result, std::uint8_t, std::uint16_t, std::uint8_t, std::uint8_t,
                    std::string_view) override {
-    result = music::kPlaying;
+    result = kPlaying;
   }
   void stop_module() override {}
 };
 
-}  // namespace testing_support
+}  // namespace music

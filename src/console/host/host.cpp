@@ -1,0 +1,140 @@
+#include "console/host/host.h"
+
+#include <ctime>
+
+#include "console/host/signals.h"
+#include "console/host/system_clock.h"
+#include "console/program_exit.h"
+
+namespace console::host {
+
+namespace {
+
+// The longest a wait sleeps before it looks at the signals again: a signal that reaches another
+// thread, or lands between the look and the sleep, is seen at most this late.
+constexpr std::uint64_t kWaitSliceNs = 50'000'000;
+// How often a process continued in the background looks whether it is in the foreground again.
+constexpr std::uint64_t kForegroundLookNs = 100'000'000;
+
+}  // namespace
+
+Host::Host() = default;
+
+Host::~Host() = default;
+
+std::uint16_t Host::tick_count() { return host::tick_count(); }
+
+const std::atomic<std::uint16_t>* Host::tick_counter() { return host::tick_counter(); }
+
+std::uint64_t Host::monotonic_ns() { return host::monotonic_ns(); }
+
+Date Host::date() { return local_date(); }
+
+Time Host::time() { return local_time(); }
+
+const char* const* Host::environment() {
+  return environment_pointers_.empty() ? process_environment() : environment_pointers_.data();
+}
+
+void Host::set_environment(std::vector<std::string> entries) {
+  environment_ = std::move(entries);
+  environment_pointers_.clear();
+  for (const std::string& entry : environment_) environment_pointers_.push_back(entry.c_str());
+  environment_pointers_.push_back(nullptr);
+}
+
+void Host::check() {
+  if (const int sig = stop_signal(); sig != 0) throw ProgramExit{128 + sig, sig};
+  if (take_interrupts() != 0) keys_.push_break();
+  if (take_suspend_request()) {
+    suspend();
+  } else if (take_continued() && !away_) {
+    // Stopped and continued by someone else: whoever ran meanwhile may have changed the terminal.
+    if (in_foreground()) {
+      come_back();
+    } else {
+      run_suspend_hook(true);
+      leave(false);
+      away_ = true;
+    }
+  }
+  if (away_) {
+    const std::uint64_t now = monotonic_ns();
+    if (now - looked_for_foreground_ns_ >= kForegroundLookNs) {
+      looked_for_foreground_ns_ = now;
+      try_to_come_back();
+    }
+  }
+}
+
+void Host::suspend() {
+  if (!away_) {
+    run_suspend_hook(true);
+    leave(true);
+    away_ = true;
+  }
+  stop_process();
+  take_continued();
+  // Continued with an ending signal waiting (a shell's "kill %1" sends TERM, then CONT): end
+  // without taking the terminal from whoever has it now.
+  if (const int sig = stop_signal(); sig != 0) throw ProgramExit{128 + sig, sig};
+  looked_for_foreground_ns_ = monotonic_ns();
+  try_to_come_back();
+}
+
+void Host::try_to_come_back() {
+  if (!in_foreground()) return;
+  away_ = false;
+  come_back();
+  run_suspend_hook(false);
+}
+
+bool Host::keystroke_waiting() {
+  check();
+  service();
+  return keys_.waiting();
+}
+
+KeyStroke Host::wait_keystroke() {
+  for (;;) {
+    check();
+    service();
+    if (std::optional<KeyStroke> key = keys_.pop()) return *key;
+    sleep_until(monotonic_ns() + kWaitSliceNs, true);
+  }
+}
+
+bool Host::take_break_request() {
+  check();
+  service();
+  return keys_.take_break_request();
+}
+
+bool Host::wait(std::uint64_t deadline_ns, bool for_key) {
+  for (;;) {
+    check();
+    service();
+    if (for_key && keys_.waiting()) return true;
+    const std::uint64_t now = monotonic_ns();
+    if (now >= deadline_ns || (wants_present() && !away_)) return keys_.waiting();
+    sleep_until(std::min(deadline_ns, now + kWaitSliceNs), for_key);
+  }
+}
+
+void Host::sleep_until(std::uint64_t deadline_ns, bool for_key) {
+  if (for_key) {
+    keys_.wait_until(deadline_ns);
+    return;
+  }
+  const timespec until{static_cast<std::time_t>(deadline_ns / 1'000'000'000u),
+                       static_cast<long>(deadline_ns % 1'000'000'000u)};
+  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+}
+
+void Host::present(const Frame& frame, const Changes& changes) {
+  check();
+  service();
+  if (!away_) show(frame, changes);
+}
+
+}  // namespace console::host

@@ -1,0 +1,89 @@
+// What every real presentation shares, written once: the tick thread, the clocks, date and time,
+// the environment, the keyboard buffer, the signals with Ctrl-Z, and the wait. A presentation
+// derives from Host and implements only what differs (see the hooks below).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/host/key_queue.h"
+#include "console/host/ticker.h"
+#include "console/platform.h"
+
+namespace console::host {
+
+class Host : public Platform {
+ public:
+  ~Host() override;
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  std::uint16_t tick_count() final;
+  const std::atomic<std::uint16_t>* tick_counter() final;
+  std::uint64_t monotonic_ns() final;
+  Date date() final;
+  Time time() final;
+  const char* const* environment() final;
+  bool keystroke_waiting() final;
+  KeyStroke wait_keystroke() final;
+  bool take_break_request() final;
+  bool wait(std::uint64_t deadline_ns, bool for_key) final;
+  // Acts on the signals, lets the presentation take its events, and shows the frame unless the
+  // presentation is away (the process was stopped and is not back in the foreground).
+  void present(const Frame& frame, const Changes& changes) final;
+
+ protected:
+  // Starts the tick count.
+  Host();
+
+  // The keyboard buffer the presentation's key source fills; any thread may push.
+  KeyQueue& keys() { return keys_; }
+  // The environment the program sees in place of the process's own.
+  void set_environment(std::vector<std::string> entries);
+
+  // ---- What a presentation implements, besides start-up (its constructor), shut-down (its
+  // destructor) and bell() ----
+
+  // Shows the frame. `changes` lists what differs from the frame it was given last; after a
+  // come_back, or whenever it has lost what it showed, it draws everything.
+  virtual void show(const Frame& frame, const Changes& changes) = 0;
+  // Takes in what its key source has (window events, a hang-up); called on every key test, every
+  // present and around every wait, so it must be cheap when there is nothing.
+  virtual void service() {}
+  // How it waits: at most until `deadline_ns`, and, with `for_key`, until a keystroke may have
+  // arrived; it may return sooner. The default waits on the keyboard buffer or sleeps.
+  virtual void sleep_until(std::uint64_t deadline_ns, bool for_key);
+  // True while something must be drawn again that only a present can draw (a resize, a blink
+  // phase): waits return early so that the program presents.
+  virtual bool wants_present() const { return false; }
+  // Before the process stops (Ctrl-Z), or when it finds itself continued in the background: no
+  // keys are taken and nothing is drawn from here on. With `give_back` (in the foreground) the
+  // screen is also given back as it was found; a process in the background must not touch its
+  // terminal.
+  virtual void leave(bool /*give_back*/) {}
+  // Once the process is in the foreground again: takes the screen and the keys again. The next
+  // show draws everything.
+  virtual void come_back() {}
+  // False while the process runs in the background of its terminal.
+  virtual bool in_foreground() { return true; }
+
+  bool away() const { return away_; }
+
+ private:
+  // The one place the signals are acted on: an ending signal ends the run (ProgramExit), Ctrl-C
+  // becomes the break, Ctrl-Z stops the process with the presentation given back, and a process
+  // continued by anyone takes its presentation again once it is in the foreground.
+  void check();
+  void suspend();
+  void try_to_come_back();
+
+  Ticker ticker_;
+  KeyQueue keys_;
+  bool away_ = false;
+  std::uint64_t looked_for_foreground_ns_ = 0;
+  std::vector<std::string> environment_;
+  std::vector<const char*> environment_pointers_;
+};
+
+}  // namespace console::host

@@ -1,0 +1,45 @@
+// What the window needs of its X connection beside SDL: to know when events arrive without asking
+// the server, and to end in its own way when the window or the connection goes away.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+struct SDL_Window;
+
+namespace console::window {
+
+// For a window SDL shows through X11; for any other window every operation is a no-op and fd()
+// is -1. One at a time.
+class X11Link {
+ public:
+  explicit X11Link(SDL_Window* window);
+  ~X11Link();
+  X11Link(const X11Link&) = delete;
+  X11Link& operator=(const X11Link&) = delete;
+
+  // The connection's socket, to wait on; -1 when not X11.
+  int fd() const { return fd_; }
+  // Something has arrived on the connection since events were last taken. Set by a thread of its
+  // own that waits on the socket, so the program can look as often as it likes for nothing.
+  bool readable() const { return readable_.load(std::memory_order_acquire); }
+  // The program is about to take the events: watch for the next ones.
+  void taking();
+  // Another client destroyed the window (the server then refuses every request on it).
+  bool window_destroyed() const;
+
+  // The display's name as the environment gives it.
+  static std::string display_name();
+
+ private:
+  void watch();
+
+  int fd_ = -1;
+  int stop_[2] = {-1, -1};
+  std::atomic<bool> readable_{false};
+  std::atomic<bool> stopping_{false};
+  std::thread watcher_;
+};
+
+}  // namespace console::window
