@@ -70,15 +70,23 @@ BrowserSession::~BrowserSession() {
     ::close(to_driver_);
   }
   if (pid_ > 0) {
-    const auto until = Clock::now() + 10s;
-    int status = 0;
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-      if (Clock::now() > until) {
-        ::kill(-pid_, SIGKILL);
-        ::waitpid(pid_, &status, 0);
-        break;
+    // The driver closes the browser on "quit", and on SIGTERM too (puppeteer's own handler):
+    // the browser runs in a process group of its own, which only the driver knows.
+    auto ended_within = [this](std::chrono::milliseconds wait) {
+      const auto until = Clock::now() + wait;
+      int status = 0;
+      while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (Clock::now() > until) return false;
+        std::this_thread::sleep_for(20ms);
       }
-      std::this_thread::sleep_for(20ms);
+      return true;
+    };
+    if (!ended_within(10s)) {
+      ::kill(pid_, SIGTERM);
+      if (!ended_within(5s)) {
+        ::kill(-pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+      }
     }
   }
   if (from_driver_ >= 0) ::close(from_driver_);

@@ -39,7 +39,8 @@ struct ShownFrame {
   }
 };
 
-// The driver and the browser it starts run in a process group of their own, ended with it.
+// The driver runs in a process group of its own; it ends the browser it starts when told to quit,
+// when it is terminated, and when this process ends.
 class BrowserSession {
  public:
   explicit BrowserSession(const BrowserSetup& setup);
@@ -69,6 +70,8 @@ class BrowserSession {
   // The JSON of a JavaScript expression evaluated in the page.
   std::string eval(const std::string& expression) { return command("eval " + expression); }
   double eval_number(const std::string& expression);
+  // The driver's process id: the browser's processes descend from it.
+  pid_t pid() const { return pid_; }
 
  private:
   std::optional<std::string> read_line(std::chrono::milliseconds timeout);

@@ -12,6 +12,7 @@
 //                     only after a gesture, as browsers do for a page a user opens; headless,
 //                     the browser lets it start at once whatever it is told
 //   viewport W H      the window's size in CSS pixels (default 1500 x 900)
+//   script JS         JS runs in the page before the page's own (to set its hooks, say)
 //   open [QUERY]      loads the page (QUERY: "WINDIR=x"); answers once the first frame is drawn
 //   press KEY...      key presses as puppeteer names them (Enter, Digit3, KeyE, Control+KeyC)
 //   frame [PATH]      the frame on the canvas: sequence, cursor column, row, start, end, visible,
@@ -36,7 +37,7 @@ const { serve } = await import(join(here, '../../web/serve.mjs'));
 const puppeteer = createRequire(join(nodeModules, 'index.js'))('puppeteer-core');
 
 const options = { clock: null, noTune: false, record: false, display: null, width: 1500,
-                  height: 900 };
+                  height: 900, scripts: [] };
 let browser = null, page = null, session = null, server = null, transferred = 0;
 
 // Evaluates `fn`(...args) in the page as no user would: puppeteer's own evaluate counts as a user
@@ -120,6 +121,7 @@ async function open(query) {
   await session.send('Network.enable');
   session.on('Network.loadingFinished', (event) => { transferred += event.encodedDataLength; });
   if (options.record) await page.evaluateOnNewDocument(hookAudio, RECORDER);
+  for (const script of options.scripts) await page.evaluateOnNewDocument(script);
   await page.goto(served.url + (query ? `?${query}` : ''));
   for (const until = Date.now() + 15000; !(await inPage(() => window.talvik?.framesDrawn > 0));) {
     if (Date.now() > until) throw new Error('no frame within 15 s');
@@ -190,6 +192,7 @@ async function run(line) {
     case 'no-tune': options.noTune = true; return '';
     case 'record': options.record = true; return '';
     case 'display': options.display = argument; return '';
+    case 'script': options.scripts.push(argument); return '';
     case 'viewport': [options.width, options.height] = rest.map(Number); return '';
     case 'open': await open(argument); return '';
     case 'press': await press(rest); return '';

@@ -267,14 +267,19 @@ TEST_F(Browser, NoTuneRunsSilentlyAndWindirSaysSo) {
   EXPECT_EQ(windows.eval("new Uint32Array(Module.HEAPU8.buffer, talvik.audio.ring, 3)[2]"), "0");
 }
 
-// Keys typed ahead at speed are all taken: the whole typical run in one burst.
+// Keys typed ahead at speed are all taken: the whole typical run in one burst, with the busy
+// waits and with the sleeping wait the page offers.
 TEST_F(Browser, KeysTypedAheadAreAllTaken) {
-  page().command(std::string("clock ") + kGoldenClock);
-  page().open();
-  page().press({"Enter", "Digit3", "Digit2", "Enter", "Escape"});
-  expect_screen(page(), "e2e_main_item_3", false);
-  page().press({"KeyE"});
-  EXPECT_EQ(page().wait_status(10s), 0);
+  for (const std::string query : {"", "TALVIK_WAIT=sleep"}) {
+    SCOPED_TRACE(query);
+    BrowserSession session(setup());
+    session.command(std::string("clock ") + kGoldenClock);
+    session.open(query);
+    session.press({"Enter", "Digit3", "Digit2", "Enter", "Escape"});
+    expect_screen(session, "e2e_main_item_3", false);
+    session.press({"KeyE"});
+    EXPECT_EQ(session.wait_status(10s), 0);
+  }
 }
 
 }  // namespace
