@@ -132,10 +132,13 @@ class Browser : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!setup().missing.empty()) GTEST_SKIP() << setup().missing;
-    page_ = std::make_unique<BrowserSession>(setup());
   }
 
-  BrowserSession& page() { return *page_; }
+  // The browser, started at the first use.
+  BrowserSession& page() {
+    if (!page_) page_ = std::make_unique<BrowserSession>(setup());
+    return *page_;
+  }
 
   std::unique_ptr<BrowserSession> page_;
 };
