@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -111,6 +112,55 @@ void read_whole_file(const std::string& name, const std::vector<std::string>& fo
   file.outcome = got == file.bytes ? FileRead::kRead : FileRead::kEndedEarly;
 }
 
+struct Refusal {
+  PlayResult outcome;
+  std::string why;  // what the message says after "no music: "
+};
+
+// Why the file looked for as `name` cannot be played, as far as its reading and its header tell;
+// nothing when libxmp may be asked to load it.
+std::optional<Refusal> refusal_of(const FileRead& file, const std::vector<std::uint8_t>& image,
+                                  const std::string& name,
+                                  const std::vector<std::string>& folders) {
+  const std::string at = shown_path(file.path);
+  const auto size = std::to_string(image.size());
+  switch (file.outcome) {
+    case FileRead::kRead: break;
+    case FileRead::kMissing: {
+      std::vector<std::string> looked = module_paths(name, folders);
+      for (std::string& path : looked) path = shown_path(path);
+      return Refusal{kFileUnusable, "found no tune at " + listed(looked)};
+    }
+    case FileRead::kUnreadable:
+      return Refusal{kFileUnusable,
+                     "cannot read the tune at " + at + ": " + std::strerror(file.error)};
+    case FileRead::kFolder: return Refusal{kFileUnusable, "the tune at " + at + " is a folder"};
+    case FileRead::kNotAFile: return Refusal{kFileUnusable, "the tune at " + at + " is not a file"};
+    case FileRead::kTooLarge:
+      return Refusal{kNoMemory, "the tune at " + at + " is too large for a module: " +
+                                    std::to_string(file.bytes) + " bytes, more than " +
+                                    std::to_string(XmpSdlPlayer::kMaxModuleBytes)};
+    case FileRead::kEndedEarly:
+      return Refusal{kFileUnusable, "cannot read the tune at " + at + ": it ended after " + size +
+                                        " of its " + std::to_string(file.bytes) + " bytes"};
+  }
+  if (image.empty()) {
+    return Refusal{kFileUnusable, "the tune at " + at + " is empty"};
+  }
+  if (image.size() < kModuleHeaderBytes) {
+    return Refusal{kFileUnusable,
+                   "the tune at " + at + " is too short for a module: " + size + " bytes"};
+  }
+  if (!looks_like_module_header(image)) {
+    return Refusal{kFileUnusable, "the tune at " + at + " is not a 4-channel MOD module"};
+  }
+  if (const std::size_t required = required_module_size(image); image.size() < required) {
+    return Refusal{kFileUnusable, "the tune at " + at + " is cut short: " + size + " of the " +
+                                      std::to_string(required) + " bytes its header calls for"};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 struct XmpSdlPlayer::Playing {
@@ -205,57 +255,12 @@ void XmpSdlPlayer::play_module(std::uint16_t& result, std::uint8_t device,
     refuse(result, kNoMemory, "not enough memory for the tune at " + shown_path(file.path));
     return;
   }
+  if (auto refusal = refusal_of(file, image, name, module_folders_)) {
+    refuse(result, refusal->outcome, std::move(refusal->why));
+    return;
+  }
   const std::string at = shown_path(file.path);
-  const auto size = std::to_string(image.size());
-  switch (file.outcome) {
-    case FileRead::kRead: break;
-    case FileRead::kMissing: {
-      std::vector<std::string> looked = module_paths(name, module_folders_);
-      for (std::string& path : looked) path = shown_path(path);
-      refuse(result, kFileUnusable, "found no tune at " + listed(looked));
-      return;
-    }
-    case FileRead::kUnreadable:
-      refuse(result, kFileUnusable,
-             "cannot read the tune at " + at + ": " + std::strerror(file.error));
-      return;
-    case FileRead::kFolder:
-      refuse(result, kFileUnusable, "the tune at " + at + " is a folder");
-      return;
-    case FileRead::kNotAFile:
-      refuse(result, kFileUnusable, "the tune at " + at + " is not a file");
-      return;
-    case FileRead::kTooLarge:
-      refuse(result, kNoMemory,
-             "the tune at " + at + " is too large for a module: " + std::to_string(file.bytes) +
-                 " bytes, more than " + std::to_string(kMaxModuleBytes));
-      return;
-    case FileRead::kEndedEarly:
-      refuse(result, kFileUnusable,
-             "cannot read the tune at " + at + ": it ended after " + size + " of its " +
-                 std::to_string(file.bytes) + " bytes");
-      return;
-  }
   const std::string not_a_module = "the tune at " + at + " is not a 4-channel MOD module";
-  if (image.empty()) {
-    refuse(result, kFileUnusable, "the tune at " + at + " is empty");
-    return;
-  }
-  if (image.size() < kModuleHeaderBytes) {
-    refuse(result, kFileUnusable,
-           "the tune at " + at + " is too short for a module: " + size + " bytes");
-    return;
-  }
-  if (!looks_like_module_header(image)) {
-    refuse(result, kFileUnusable, not_a_module);
-    return;
-  }
-  if (const std::size_t required = required_module_size(image); image.size() < required) {
-    refuse(result, kFileUnusable,
-           "the tune at " + at + " is cut short: " + size + " of the " + std::to_string(required) +
-               " bytes its header calls for");
-    return;
-  }
   present_as_four_channel_module(image);
   if (skip_volume_slides != 0) strip_volume_slides(image);
 
