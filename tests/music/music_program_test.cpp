@@ -216,10 +216,12 @@ TEST_F(ProgramOutput, NoSessionBusIsLaunchedWhenNoneIsNamed) {
              "HOME=" + home.string(), "PATH=" + bin.string() + ":/usr/local/bin:/usr/bin:/bin"}),
         program_folder());
     const auto until = std::chrono::steady_clock::now() + 10s;
-    while (samples().empty() && std::chrono::steady_clock::now() < until) {
-      session.pump_for(20ms);
-    }
-    ASSERT_FALSE(samples().empty()) << "the tune did not start\n" << session.output();
+    const auto playing = [&] {
+      std::error_code absent;
+      return fs::file_size(output_file(), absent) > 0 && !absent;
+    };
+    while (!playing() && std::chrono::steady_clock::now() < until) session.pump_for(20ms);
+    ASSERT_TRUE(playing()) << "the tune did not start\n" << session.output();
     session.signal(SIGTERM);
     const int status = session.wait_exit(5s);
     ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << session.output();
