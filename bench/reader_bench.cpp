@@ -258,10 +258,11 @@ void measure_art_page(PtySession& talvik, const Strain& strain, Figures& figures
   }
 }
 
-// From the art prompt back to the main menu, then E. The fade is a busy wait on the program
-// thread, and closing the audio device after it is the first time that thread sleeps for more
-// than a moment: the fade lasts from the key until then. (Taking the key from the keyboard buffer
-// may sleep on its lock for an instant, hence the first samples are passed over.) The cleared
+// From the art prompt back to the main menu, then E. Closing the audio device after the fade
+// is the first time the program thread sleeps for long: the fade lasts from the key until then.
+// A busy fade never sleeps; a sleeping one (TALVIK_WAIT=sleep) sleeps through each 7 ms step,
+// never longer than kStepSleep at a time, so the fade ends where the first longer sleep begins.
+// (Taking the key from the keyboard buffer may sleep on its lock for an instant.) The cleared
 // screen comes once the device is closed, which takes SDL's disk output up to 100 ms; when the
 // closing is too quick to be seen, the cleared screen marks the end.
 void measure_exit_fade(PtySession& talvik, const Strain& strain, Figures& figures) {
@@ -274,13 +275,21 @@ void measure_exit_fade(PtySession& talvik, const Strain& strain, Figures& figure
   from = talvik.output().size();
   const auto typed = Clock::now();
   talvik.type("e");
-  constexpr auto kKeyTaken = 50ms;
-  std::optional<Clock::time_point> asleep;
+  constexpr auto kStepSleep = 12ms;
+  std::optional<Clock::time_point> asleep, sleep_began;
+  bool woke = false;  // the key has woken the thread (a sleeping menu waits asleep)
   while (!asleep && Clock::now() - typed < 10s) {
     const auto state = testing_support::thread_state(talvik.pid(), talvik.pid());
     if (!state) break;
-    if ((*state == 'S' || *state == 'D') && Clock::now() - typed > kKeyTaken) asleep = Clock::now();
-    std::this_thread::sleep_for(500us);
+    const auto now = Clock::now();
+    if (*state == 'S' || *state == 'D') {
+      if (woke && !sleep_began) sleep_began = now;
+      if (sleep_began && now - *sleep_began > kStepSleep) asleep = sleep_began;
+    } else {
+      woke = true;
+      sleep_began.reset();
+    }
+    std::this_thread::sleep_for(200us);
   }
   if (talvik.wait_exit(10000ms) == -1) return;
   // The key's own echo (the highlight) comes at once; the fade writes nothing.

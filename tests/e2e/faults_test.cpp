@@ -205,22 +205,44 @@ class BadModuleFolder {
   testing_support::TempFolder folder_;
 };
 
-TEST(Faults, BadMusicFilesPlayNothingAndSayNothing) {
-  for (const char* kind : {"missing", "empty", "garbage", "truncated", "folder"}) {
-    BadModuleFolder folder(kind);
+struct BadMusic {
+  const char* kind;
+  const char* said;  // what the one line after the exit says of the tune; null: nothing is said
+};
+
+// The run is silent; once the terminal is given back, one line says what was wrong.
+TEST(Faults, BadMusicFilesPlayNothingAndAreToldOfAfterTheExit) {
+  const BadMusic cases[] = {
+      {"missing", nullptr},  // the program's own folder has one
+      {"empty", "is empty"},
+      {"garbage", "is not a 4-channel MOD module"},
+      {"truncated", "is cut short: 1500 of the "},
+      {"folder", "is a folder"},
+  };
+  for (const BadMusic& c : cases) {
+    SCOPED_TRACE(c.kind);
+    BadModuleFolder folder(c.kind);
     e2e::Options options = e2e::reader_options();
     options.folder = folder.path();
     TmuxTerminal terminal(options);
     expect_screen(terminal, "e2e_title", "Updated:03/20/97", true);
     terminal.send_keys({"Enter"});
-    ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s)) << kind;
+    ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s));
     terminal.send_keys({"Escape"});
     const auto ending = terminal.wait_exit(10s);
-    ASSERT_TRUE(ending.has_value()) << kind;
-    EXPECT_EQ(ending->status, 0) << kind;
-    EXPECT_EQ(terminal.capture_text().find_first_not_of(" \n"), std::string::npos)
-        << kind << ": something was written:\n"
-        << terminal.capture_text();
+    ASSERT_TRUE(ending.has_value());
+    EXPECT_EQ(ending->status, 0);
+    std::string text = terminal.capture_text();
+    std::erase(text, '\n');
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (c.said == nullptr) {
+      EXPECT_EQ(text, "");
+      continue;
+    }
+    const std::string line =
+        "talvik: no music: the tune at " + folder.path() + "/TALVIK.DAT " + c.said;
+    EXPECT_EQ(text.substr(0, line.size()), line) << text;
+    EXPECT_EQ(text.find("talvik:", 1), std::string::npos) << text;
   }
 }
 

@@ -239,8 +239,10 @@ TEST(TerminalManners, LeavesNoFileAndPrintsLibraryMessagesAfterTheEnd) {
     SCOPED_TRACE(chatty ? "a library speaks" : "nothing to say");
     std::vector<std::string> env = {"HOME=" + home.path().string(), "XDG_STATE_HOME="};
     if (chatty) {
+      // SDL's notes about its disk output, which the player lets through only when asked.
       env.push_back("SDL_AUDIODRIVER=disk");
       env.push_back("SDL_DISKAUDIOFILE=" + audio);
+      env.push_back("TALVIK_SOUND_LOG=1");
     }
     Job job(env);
     ASSERT_TRUE(job.at_main_menu()) << job.session.output();
