@@ -154,6 +154,8 @@ void WebModulePlayer::play_module(std::uint16_t& result, std::uint8_t device,
     result = kFileUnusable;
     return;
   }
+  // Read as the native player reads it: every file is a plain 4-channel module.
+  present_as_four_channel_module(image);
   if (skip_volume_slides != 0) strip_volume_slides(image);
 
   playing->player = this;
@@ -162,13 +164,20 @@ void WebModulePlayer::play_module(std::uint16_t& result, std::uint8_t device,
     result = kNoMemory;
     return;
   }
-  if (xmp_load_module_from_memory(playing->context, image.data(),
-                                  static_cast<long>(image.size())) != 0) {
-    result = kFileUnusable;
+  if (const int loaded = xmp_load_module_from_memory(playing->context, image.data(),
+                                                     static_cast<long>(image.size()));
+      loaded != 0) {
+    result = loaded == -XMP_ERROR_SYSTEM ? kNoMemory : kFileUnusable;
     return;
   }
   playing->loaded = true;
   image = {};
+  xmp_module_info info{};
+  xmp_get_module_info(playing->context, &info);
+  if (info.mod == nullptr || info.mod->chn != kChannels) {
+    result = kFileUnusable;
+    return;
+  }
   // The page's audio runs at 44.1 kHz whatever rate is asked for: the worklet plays the ring's
   // frames as they are, at the audio context's rate.
   if (xmp_start_player(playing->context, AudioRing::kSampleRate, 0) != 0) {
