@@ -4,8 +4,9 @@
 //
 //   node serve.mjs FOLDER [PORT]      prints the address, serves until interrupted
 //
-// As a module: serve(folder, { port, transform }) resolves to { server, url }; `transform`
-// (name, bytes) => bytes may change a file as it is served, or hide it (null).
+// As a module: serve(folder, { port, transform, isolate }) resolves to { server, url };
+// `transform` (name, bytes) => bytes may change a file as it is served, or hide it (null);
+// isolate: false leaves the two headers out, as a plain static server would.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
@@ -25,7 +26,8 @@ export const ISOLATION_HEADERS = {
   'Cross-Origin-Embedder-Policy': 'require-corp',
 };
 
-export function serve(folder, { port = 0, transform = null } = {}) {
+export function serve(folder, { port = 0, transform = null, isolate = true } = {}) {
+  const isolation = isolate ? ISOLATION_HEADERS : {};
   const cache = new Map();
   async function load(name) {
     if (!cache.has(name)) {
@@ -46,7 +48,7 @@ export function serve(folder, { port = 0, transform = null } = {}) {
       const gzip = /\bgzip\b/.test(request.headers['accept-encoding'] || '');
       const body = gzip ? file.gzipped : file.bytes;
       response.writeHead(200, {
-        ...ISOLATION_HEADERS,
+        ...isolation,
         'Content-Type': TYPES[extname(name)] || 'application/octet-stream',
         'Content-Length': body.length,
         'Cache-Control': 'no-cache',
@@ -54,7 +56,7 @@ export function serve(folder, { port = 0, transform = null } = {}) {
       });
       response.end(request.method === 'HEAD' ? undefined : body);
     } catch {
-      response.writeHead(404, { ...ISOLATION_HEADERS, 'Content-Type': 'text/plain' });
+      response.writeHead(404, { ...isolation, 'Content-Type': 'text/plain' });
       response.end('not found\n');
     }
   });

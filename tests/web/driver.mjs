@@ -7,13 +7,15 @@
 // Commands (before `open`, the options for the page to come):
 //   clock ISO         the program's clock stands still at ISO (the page's Date.now, in UTC)
 //   no-tune           the server has no TALVIK.DAT
+//   no-isolation      the server sends neither of the two headers that isolate the page
 //   record            the page's audio output is recorded from its first sample
 //   display DISPLAY   a browser window on that X display (not headless), which lets audio start
 //                     only after a gesture, as browsers do for a page a user opens; headless,
 //                     the browser lets it start at once whatever it is told
 //   viewport W H      the window's size in CSS pixels (default 1500 x 900)
 //   script JS         JS runs in the page before the page's own (to set its hooks, say)
-//   open [QUERY]      loads the page (QUERY: "WINDIR=x"); answers once the first frame is drawn
+//   open [QUERY]      loads the page (QUERY: "WINDIR=x"); answers once the first frame is drawn,
+//                     or the page says it cannot run
 //   press KEY...      key presses as puppeteer names them (Enter, Digit3, KeyE, Control+KeyC)
 //   frame [PATH]      the frame on the canvas: sequence, cursor column, row, start, end, visible,
 //                     blink and cursor phases, published and drawn times (ms), then its 4000
@@ -37,7 +39,7 @@ const { serve } = await import(join(here, '../../web/serve.mjs'));
 const puppeteer = createRequire(join(nodeModules, 'index.js'))('puppeteer-core');
 
 const options = { clock: null, noTune: false, record: false, display: null, width: 1500,
-                  height: 900, scripts: [] };
+                  height: 900, scripts: [], isolate: true };
 let browser = null, page = null, session = null, server = null, transferred = 0;
 
 // Evaluates `fn`(...args) in the page as no user would: puppeteer's own evaluate counts as a user
@@ -93,6 +95,7 @@ function frozenClock(ms) {
 async function open(query) {
   const clock = options.clock === null ? null : Date.parse(options.clock);
   const served = await serve(pageFolder, {
+    isolate: options.isolate,
     transform: (name, bytes) => {
       if (options.noTune && name.endsWith('TALVIK.DAT')) return null;
       if (clock !== null && name.endsWith('.worker.js')) {
@@ -123,7 +126,9 @@ async function open(query) {
   if (options.record) await page.evaluateOnNewDocument(hookAudio, RECORDER);
   for (const script of options.scripts) await page.evaluateOnNewDocument(script);
   await page.goto(served.url + (query ? `?${query}` : ''));
-  for (const until = Date.now() + 15000; !(await inPage(() => window.talvik?.framesDrawn > 0));) {
+  const shown = () => window.talvik?.framesDrawn > 0 ||
+                      document.getElementById('unisolated')?.hidden === false;
+  for (const until = Date.now() + 15000; !(await inPage(shown));) {
     if (Date.now() > until) throw new Error('no frame within 15 s');
     await new Promise((resolve) => setTimeout(resolve, 10));
   }
@@ -190,6 +195,7 @@ async function run(line) {
   switch (command) {
     case 'clock': options.clock = argument; return '';
     case 'no-tune': options.noTune = true; return '';
+    case 'no-isolation': options.isolate = false; return '';
     case 'record': options.record = true; return '';
     case 'display': options.display = argument; return '';
     case 'script': options.scripts.push(argument); return '';

@@ -270,6 +270,14 @@ TEST_F(Browser, NoTuneRunsSilentlyAndWindirSaysSo) {
   EXPECT_EQ(windows.eval("new Uint32Array(Module.HEAPU8.buffer, talvik.audio.ring, 3)[2]"), "0");
 }
 
+// Served by a plain static server, the page cannot run, and says which headers it needs.
+TEST_F(Browser, WithoutTheTwoHeadersThePageSaysWhatItNeeds) {
+  page().command("no-isolation");
+  page().open();
+  EXPECT_EQ(page().eval("document.getElementById('unisolated').hidden"), "false");
+  EXPECT_EQ(page().eval("talvik.framesDrawn"), "0");
+}
+
 // Keys typed ahead at speed are all taken: the whole typical run in one burst, with the busy
 // waits and with the sleeping wait the page offers.
 TEST_F(Browser, KeysTypedAheadAreAllTaken) {
