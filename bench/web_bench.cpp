@@ -41,8 +41,8 @@ constexpr auto kIdleWindow = 5s;
 constexpr auto kMenuSettle = 1s;
 
 // Set in the page before its own code: the time of the last key, and for every frame drawn the
-// program's clock when it published it, and what it shows: the prompt, the art page's heading,
-// the cleared screen of the exit.
+// program's clock when it published it, and what it shows: the prompt, the art page's heading (on
+// row 1: the section menu names the entry too), the cleared screen of the exit.
 constexpr const char* kWatcher = R"js(
 window.bench = { frames: [], keyMs: null, titleMs: null };
 addEventListener('keydown', () => { bench.keyMs = performance.now(); }, true);
@@ -50,7 +50,7 @@ window.talvikFrameHook = (frame) => {
   const glyphs = frame.cells.filter((_, i) => i % 2 === 0);
   const text = String.fromCharCode(...glyphs);
   const prompt = text.substr(23 * 80 + 34, 9).includes('Enter');
-  const art = text.includes('8.2 Kewl Ascii Art');
+  const art = text.startsWith('8.2 Kewl Ascii Art');
   const cleared = frame.cells.every((b, i) => (i % 2 === 0 ? b === 32 : b === 15));
   if (bench.titleMs === null && prompt) bench.titleMs = performance.now();
   bench.frames.push([frame.publishedMs, prompt ? 1 : 0, art ? 1 : 0, cleared ? 1 : 0]);
@@ -75,6 +75,13 @@ bool has_text(const ShownFrame& shown, std::string_view text) {
   std::string glyphs;
   for (const console::Cell& cell : shown.cells.cells) glyphs += static_cast<char>(cell.character);
   return glyphs.find(text) != std::string::npos;
+}
+
+bool starts_with(const ShownFrame& shown, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (shown.cells.cells[i].character != static_cast<std::uint8_t>(text[i])) return false;
+  }
+  return true;
 }
 
 // The browser's processes: the driver's descendants (the browser runs in a process group of its
@@ -217,7 +224,8 @@ void measure_art_page(BrowserSession& page, const bench::Strain& strain, bench::
   }
   std::this_thread::sleep_for(200ms);
   page.press({"Digit2"});
-  if (!page.wait_frame([](const ShownFrame& f) { return has_text(f, "8.2 Kewl Ascii Art"); }, 5s)) {
+  if (!page.wait_frame([](const ShownFrame& f) { return starts_with(f, "8.2 Kewl Ascii Art"); },
+                       5s)) {
     return;
   }
   page.wait_frame([](const ShownFrame& f) { return has_text(f, "-=Enter=-"); }, 40s);
