@@ -30,6 +30,7 @@ int main() {
     } catch (const console::ProgramExit& exit) {
       status = exit.status;
     }
+    platform.stand_still();
     console.present();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "talvik: %s\n", error.what());

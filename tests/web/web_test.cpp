@@ -161,7 +161,7 @@ TEST_F(Browser, TypicalRun) {
   expect_screen(page(), "e2e_main_item_3", false);
   page().press({"KeyE"});
   EXPECT_EQ(page().wait_status(10s), 0);
-  // The final screen stays: white on black, cleared, the cursor back at the top left; the page
+  // The final screen stays: white on black, cleared, the cursor shown at the top left; the page
   // offers to start again.
   const auto last = page().frame();
   ASSERT_TRUE(last);
@@ -169,6 +169,7 @@ TEST_F(Browser, TypicalRun) {
     return c == console::Cell{' ', 0x0F};
   }));
   EXPECT_TRUE(last->cursor_shape.visible);
+  EXPECT_TRUE(last->cursor_phase) << "the cursor stays in its off phase";
   EXPECT_EQ(last->cursor_column, 1);
   EXPECT_EQ(last->cursor_row, 1);
   EXPECT_EQ(page().eval("document.getElementById('ended').hidden"), "false");
@@ -235,8 +236,10 @@ TEST_F(Browser, CtrlCEndsWithTheBreak) {
   page().press({"Control+KeyC"});
   EXPECT_EQ(page().wait_status(5s), 255);
   EXPECT_LT(std::chrono::steady_clock::now() - pressed, 1500ms) << "the break waited for a fade";
-  const auto after = page().frame();
+  std::vector<std::uint8_t> pixels;
+  const auto after = page().frame(&pixels);
   ASSERT_TRUE(after);
+  EXPECT_EQ(canvas_difference(*after, pixels), "");
   EXPECT_EQ(testing_support::dump_glyphs(before->cells).find("^C"), std::string::npos);
   EXPECT_NE(testing_support::dump_glyphs(after->cells).find("^C"), std::string::npos)
       << testing_support::dump_glyphs(after->cells);

@@ -43,7 +43,7 @@ void WebPlatform::service() {
 
 bool WebPlatform::wants_present() const {
   if (redraw_) return true;
-  if (!needs_blink()) return false;
+  if (!needs_blink() || standing_still_) return false;
   const window::Phases now = phases_at(host::monotonic_ns());
   return (blinking_.any() && now.blink_visible != drawn_phases_.blink_visible) ||
          (cursor_shape_.visible && now.cursor_visible != drawn_phases_.cursor_visible);
@@ -64,7 +64,8 @@ void WebPlatform::sleep_until(std::uint64_t deadline_ns, bool /*for_key*/) {
 }
 
 void WebPlatform::show(const Frame& frame, const Changes& changes) {
-  const window::Phases phases = phases_at(host::monotonic_ns());
+  const window::Phases phases =
+      standing_still_ ? window::Phases{true, true} : phases_at(host::monotonic_ns());
   damaged_.clear();
   bool whole = false;
   if (redraw_) {

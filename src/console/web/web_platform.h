@@ -25,6 +25,9 @@ class WebPlatform final : public host::Host {
   WebPlatform& operator=(const WebPlatform&) = delete;
 
   void bell() override;
+  // From now on every frame is drawn in the visible half of each blink: the program is ending,
+  // and its last frame stays on the page, cursor and all, with nothing left to blink it.
+  void stand_still() { standing_still_ = true; }
 
  private:
   void show(const Frame& frame, const Changes& changes) override;
@@ -38,6 +41,7 @@ class WebPlatform final : public host::Host {
 
   PageBridge& bridge_;
   bool redraw_ = true;  // rasterise every cell at the next show
+  bool standing_still_ = false;
   std::uint32_t published_ = 0;
 
   // What the page is given, as rasterised: the picture, the cursor as drawn, the blink phases of
