@@ -28,12 +28,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::BrowserSession;
+using testing_support::configured_browser;
 using testing_support::ShownFrame;
-
-testing_support::BrowserSetup setup() {
-  return {TALVIK_BROWSER_NODE,         TALVIK_BROWSER_DRIVER,   TALVIK_BROWSER_PAGE,
-          TALVIK_BROWSER_NODE_MODULES, TALVIK_BROWSER_CHROMIUM, TALVIK_BROWSER_MISSING};
-}
 
 constexpr int kSweepFrames = 8;
 constexpr auto kTitleWatch = 3500ms;  // four sweeps and a little
@@ -154,7 +150,7 @@ Memory memory_of(pid_t driver) {
 }
 
 std::unique_ptr<BrowserSession> start(const std::string& query) {
-  auto page = std::make_unique<BrowserSession>(setup());
+  auto page = std::make_unique<BrowserSession>(configured_browser());
   std::string script = kWatcher;
   std::replace(script.begin(), script.end(), '\n', ' ');  // one command a line
   page->command("script " + script);
@@ -299,8 +295,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!setup().missing.empty()) {
-    std::fprintf(stderr, "web_bench: %s\n", setup().missing.c_str());
+  if (!configured_browser().missing.empty()) {
+    std::fprintf(stderr, "web_bench: %s\n", configured_browser().missing.c_str());
     return 1;
   }
   bench::Figures figures;

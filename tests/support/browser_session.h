@@ -24,6 +24,14 @@ struct BrowserSetup {
   std::string missing;
 };
 
+#ifdef TALVIK_BROWSER_NODE
+// The set-up the build found (tests/web/CMakeLists.txt: what links talvik_browser).
+inline BrowserSetup configured_browser() {
+  return {TALVIK_BROWSER_NODE,         TALVIK_BROWSER_DRIVER,   TALVIK_BROWSER_PAGE,
+          TALVIK_BROWSER_NODE_MODULES, TALVIK_BROWSER_CHROMIUM, TALVIK_BROWSER_MISSING};
+}
+#endif
+
 // A frame as the page shows it: the cells, the cursor, the blink phases it was drawn in, and the
 // page's clock when the program published it and when the page drew it.
 struct ShownFrame {

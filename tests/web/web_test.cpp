@@ -25,12 +25,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::BrowserSession;
+using testing_support::configured_browser;
 using testing_support::ShownFrame;
-
-testing_support::BrowserSetup setup() {
-  return {TALVIK_BROWSER_NODE,         TALVIK_BROWSER_DRIVER,   TALVIK_BROWSER_PAGE,
-          TALVIK_BROWSER_NODE_MODULES, TALVIK_BROWSER_CHROMIUM, TALVIK_BROWSER_MISSING};
-}
 
 // The clock the goldens were made with.
 constexpr const char* kGoldenClock = "1997-03-20T21:05:07Z";
@@ -131,12 +127,12 @@ double rms(const std::vector<std::int16_t>& samples, std::size_t from, std::size
 class Browser : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!setup().missing.empty()) GTEST_SKIP() << setup().missing;
+    if (!configured_browser().missing.empty()) GTEST_SKIP() << configured_browser().missing;
   }
 
   // The browser, started at the first use.
   BrowserSession& page() {
-    if (!page_) page_ = std::make_unique<BrowserSession>(setup());
+    if (!page_) page_ = std::make_unique<BrowserSession>(configured_browser());
     return *page_;
   }
 
@@ -146,19 +142,25 @@ class Browser : public ::testing::Test {
 // Title, Enter, 3, 2, Enter, Esc, E: the same run and the same goldens as in the terminal and
 // the window; the canvas is the window's picture of each screen, pixel for pixel.
 TEST_F(Browser, TypicalRun) {
+  struct Step {
+    const char* key;  // none for the first screen
+    const char* golden;
+    bool mask_prompt;
+  };
+  const Step steps[] = {
+      {nullptr, "e2e_title", true},
+      {"Enter", "menu_main", false},
+      {"Digit3", "menu_section_3", false},
+      {"Digit2", "e2e_entry_3_2", true},
+      {"Enter", "e2e_section_3_item_2", false},
+      {"Escape", "e2e_main_item_3", false},
+  };
   page().command(std::string("clock ") + kGoldenClock);
   page().open();
-  expect_screen(page(), "e2e_title", true);
-  page().press({"Enter"});
-  expect_screen(page(), "menu_main", false);
-  page().press({"Digit3"});
-  expect_screen(page(), "menu_section_3", false);
-  page().press({"Digit2"});
-  expect_screen(page(), "e2e_entry_3_2", true);
-  page().press({"Enter"});
-  expect_screen(page(), "e2e_section_3_item_2", false);
-  page().press({"Escape"});
-  expect_screen(page(), "e2e_main_item_3", false);
+  for (const Step& step : steps) {
+    if (step.key != nullptr) page().press({step.key});
+    expect_screen(page(), step.golden, step.mask_prompt);
+  }
   page().press({"KeyE"});
   EXPECT_EQ(page().wait_status(10s), 0);
   // The final screen stays: white on black, cleared, the cursor shown at the top left; the page
@@ -262,7 +264,7 @@ TEST_F(Browser, NoTuneRunsSilentlyAndWindirSaysSo) {
   EXPECT_EQ(first_sound(heard), heard.size()) << "sound without a tune";
   EXPECT_EQ(page().eval("document.getElementById('notice').hidden"), "true");
 
-  BrowserSession windows(setup());
+  BrowserSession windows(configured_browser());
   windows.open("WINDIR=C%3A%5CWINDOWS");
   const auto warned =
       windows.wait_frame([](const ShownFrame& f) { return e2e::prompt_shown(f.cells); }, 10s);
@@ -286,7 +288,7 @@ TEST_F(Browser, WithoutTheTwoHeadersThePageSaysWhatItNeeds) {
 TEST_F(Browser, KeysTypedAheadAreAllTaken) {
   for (const std::string query : {"", "TALVIK_WAIT=sleep"}) {
     SCOPED_TRACE(query);
-    BrowserSession session(setup());
+    BrowserSession session(configured_browser());
     session.command(std::string("clock ") + kGoldenClock);
     session.open(query);
     session.press({"Enter", "Digit3", "Digit2", "Enter", "Escape"});

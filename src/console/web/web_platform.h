@@ -2,7 +2,6 @@
 // keys the page forwards.
 #pragma once
 
-#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "console/platform.h"
 #include "console/web/page_bridge.h"
 #include "console/window/rasteriser.h"
+#include "console/window/redraw_tracker.h"
 
 namespace console::web {
 
@@ -34,23 +34,17 @@ class WebPlatform final : public host::Host {
   void service() override;
   void sleep_until(std::uint64_t deadline_ns, bool for_key) override;
   bool wants_present() const override;
-  void come_back() override { redraw_ = true; }
+  void come_back() override { redraw_.redraw_all(); }
 
-  bool needs_blink() const { return blinking_.any() || cursor_shape_.visible; }
   void publish(const Frame& frame, window::Phases phases);
 
   PageBridge& bridge_;
-  bool redraw_ = true;  // rasterise every cell at the next show
   bool standing_still_ = false;
   std::uint32_t published_ = 0;
 
-  // What the page is given, as rasterised: the picture, the cursor as drawn, the blink phases of
-  // that moment, and which cells carry the blink bit.
+  // What the page is given, as rasterised, and what that picture shows besides its cells.
   std::vector<std::uint32_t> pixels_;
-  int cursor_column_ = 1, cursor_row_ = 1;
-  CursorShape cursor_shape_{1, 0, false};
-  window::Phases drawn_phases_{};
-  std::bitset<kCells> blinking_;
+  window::RedrawTracker redraw_;
   std::vector<std::uint16_t> damaged_;
 };
 
