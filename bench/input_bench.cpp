@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -159,8 +160,13 @@ double flood_polled_ns_per_byte() {
     InputReader reader(pty.slave, queue, KeyDecoder::Options{});
     reader.start();
     std::uint64_t read = 0;
-    while (read + reader.refused() < kFloodBytes && us_since(start) < 60e6) {
+    for (std::uint64_t pass = 1;; ++pass) {
       if (queue.waiting() && queue.pop()) ++read;
+      // Whether the flood is over is looked at now and then, so the passes touch nothing the
+      // input thread writes besides the buffer.
+      if (pass % 1024 == 0 && (read + reader.refused() >= kFloodBytes || us_since(start) > 60e6)) {
+        break;
+      }
     }
     reader.stop();
   });
@@ -186,13 +192,33 @@ double decoder_mb_per_s() {
 
 }  // namespace
 
-int main() {
-  std::printf("paste_32000_invalid_bytes_then_enter %.0f us\n",
-              paste_then_enter_us(std::string(32'000, '\xff')));
-  std::printf("paste_32000_letters_refused %.0f us\n", paste_refused_us(32'000));
-  std::printf("key_pipe_to_buffer_latency %.0f us\n", key_latency_us());
-  std::printf("flood_pty_read_only %.1f ns/byte\n", flood_read_only_ns_per_byte());
-  std::printf("flood_pty_to_polled_buffer %.1f ns/byte\n", flood_polled_ns_per_byte());
-  std::printf("key_decoder_throughput %.0f MB/s\n", decoder_mb_per_s());
+// With arguments, only the figures whose names start with one of them.
+int main(int argc, char** argv) {
+  const auto wanted = [&](const char* name) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i) {
+      if (std::string_view(name).starts_with(argv[i])) return true;
+    }
+    return false;
+  };
+  if (wanted("paste_32000_invalid_bytes_then_enter")) {
+    std::printf("paste_32000_invalid_bytes_then_enter %.0f us\n",
+                paste_then_enter_us(std::string(32'000, '\xff')));
+  }
+  if (wanted("paste_32000_letters_refused")) {
+    std::printf("paste_32000_letters_refused %.0f us\n", paste_refused_us(32'000));
+  }
+  if (wanted("key_pipe_to_buffer_latency")) {
+    std::printf("key_pipe_to_buffer_latency %.0f us\n", key_latency_us());
+  }
+  if (wanted("flood_pty_read_only")) {
+    std::printf("flood_pty_read_only %.1f ns/byte\n", flood_read_only_ns_per_byte());
+  }
+  if (wanted("flood_pty_to_polled_buffer")) {
+    std::printf("flood_pty_to_polled_buffer %.1f ns/byte\n", flood_polled_ns_per_byte());
+  }
+  if (wanted("key_decoder_throughput")) {
+    std::printf("key_decoder_throughput %.0f MB/s\n", decoder_mb_per_s());
+  }
   return 0;
 }
