@@ -118,16 +118,13 @@ void KeyDecoder::character(std::uint32_t code_point, std::vector<KeyStroke>& out
 }
 
 void KeyDecoder::ground(std::uint8_t byte, std::vector<KeyStroke>& out) {
-  if (utf8_needed_ > 0) {
-    const bool fits = byte >= 0x80 && byte <= 0xBF &&
-                      (!utf8_second_ || (byte >= utf8_second_low_ && byte <= utf8_second_high_));
-    if (fits) {
-      utf8_value_ = (utf8_value_ << 6) | (byte & 0x3F);
-      utf8_second_ = false;
-      if (--utf8_needed_ == 0) character(utf8_value_, out);
-      return;
+  if (utf8_.pending()) {
+    switch (utf8_.feed(byte)) {
+      case Utf8Decoder::Status::kCharacter: character(utf8_.character(), out); return;
+      case Utf8Decoder::Status::kPending:
+      case Utf8Decoder::Status::kBad: return;
+      case Utf8Decoder::Status::kCut: break;  // the broken character is dropped; this byte is new
     }
-    utf8_needed_ = 0;  // the broken character is given up; this byte starts afresh
   }
   if (byte == kEscByte) {
     state_ = State::kEscape;
@@ -137,24 +134,7 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<KeyStroke>& out) {
     character(byte, out);
     return;
   }
-  utf8_second_low_ = 0x80;
-  utf8_second_high_ = 0xBF;
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    utf8_needed_ = 1;
-    utf8_value_ = byte & 0x1F;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    utf8_needed_ = 2;
-    utf8_value_ = byte & 0x0F;
-    if (byte == 0xE0) utf8_second_low_ = 0xA0;   // no overlong forms
-    if (byte == 0xED) utf8_second_high_ = 0x9F;  // no surrogates
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    utf8_needed_ = 3;
-    utf8_value_ = byte & 0x07;
-    if (byte == 0xF0) utf8_second_low_ = 0x90;
-    if (byte == 0xF4) utf8_second_high_ = 0x8F;  // nothing above U+10FFFF
-  }
-  // Anything else (a stray continuation, C0, C1, F5-FF) is dropped alone.
-  utf8_second_ = true;
+  utf8_.feed(byte);  // a lead byte starts a character; anything else is dropped alone
 }
 
 void KeyDecoder::end_csi(std::uint8_t final_byte, std::vector<KeyStroke>& out) {

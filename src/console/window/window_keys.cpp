@@ -2,6 +2,7 @@
 
 #include "console/cp437.h"
 #include "console/keys.h"
+#include "console/utf8.h"
 
 namespace console::window {
 
@@ -33,26 +34,6 @@ std::optional<std::uint8_t> extended_scan(SDL_Keycode key) {
   }
   if (key >= SDLK_F1 && key <= SDLK_F10) return keys::function_key(key - SDLK_F1 + 1);
   return std::nullopt;
-}
-
-// Decodes one UTF-8 sequence at `at`, moving past it; nullopt for a malformed one, of which
-// only the first byte is passed.
-std::optional<char32_t> next_character(std::string_view text, std::size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at++]);
-  if (lead < 0x80) return lead;
-  int length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (length == 0 || lead >= 0xF5) return std::nullopt;
-  char32_t ch = lead & (0x3F >> (length - 1));
-  for (int i = 1; i < length; ++i) {
-    if (at >= text.size()) return std::nullopt;
-    const auto next = static_cast<unsigned char>(text[at]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    ch = (ch << 6) | (next & 0x3F);
-    ++at;
-  }
-  const bool overlong = (length == 3 && ch < 0x800) || (length == 4 && ch < 0x10000);
-  if (overlong || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
-  return ch;
 }
 
 }  // namespace
@@ -96,13 +77,10 @@ KeyPress key_press(SDL_Keycode key, Uint16 modifiers) {
 }
 
 void text_keystrokes(std::string_view utf8, std::vector<KeyStroke>& out) {
-  std::size_t at = 0;
-  while (at < utf8.size()) {
-    const std::optional<char32_t> ch = next_character(utf8, at);
-    if (!ch) continue;
-    const std::optional<std::uint8_t> byte = cp437_from_unicode(*ch);
+  decode_utf8(utf8, [&out](std::optional<char32_t> ch) {
+    const std::optional<std::uint8_t> byte = ch ? cp437_from_unicode(*ch) : std::nullopt;
     if (byte && *byte >= 32) out.push_back(KeyStroke{*byte, 0});
-  }
+  });
 }
 
 }  // namespace console::window
