@@ -106,6 +106,9 @@ void KeyQueue::wake() {
 }
 
 bool KeyQueue::take_break_request() {
+  // Looked at before it is cleared: this runs after every output, and a write would pull the
+  // line away from the pushing thread each time.
+  if (!break_requested_.load(std::memory_order_relaxed)) return false;
   return break_requested_.exchange(false, std::memory_order_acquire);
 }
 
