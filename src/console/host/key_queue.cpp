@@ -22,21 +22,27 @@ constexpr std::uint64_t kLongestSleepNs = 3'600'000'000'000;
 
 }  // namespace
 
-bool KeyQueue::push(KeyStroke key) {
+bool KeyQueue::push(KeyStroke key) { return push(std::span(&key, 1)) == 1; }
+
+std::size_t KeyQueue::push(std::span<const KeyStroke> keys) {
+  std::size_t taken = 0;
   {
     std::lock_guard lock(mutex_);
-    if (refusing_.load(std::memory_order_relaxed)) return false;
+    if (refusing_.load(std::memory_order_relaxed) || keys.empty()) return 0;
     const std::uint64_t tail = tail_.load(std::memory_order_relaxed);
     // The head only moves forwards: room by an older head is room.
-    if (tail - head_seen_ >= kCapacity) {
+    if (tail + keys.size() - head_seen_ > kCapacity) {
       head_seen_ = head_.load(std::memory_order_acquire);
-      if (tail - head_seen_ >= kCapacity) return false;
     }
-    slots_[tail % kSlots].store(packed(key), std::memory_order_relaxed);
-    tail_.store(tail + 1, std::memory_order_release);
+    taken = std::min<std::size_t>(keys.size(), kCapacity - (tail - head_seen_));
+    for (std::size_t i = 0; i < taken; ++i) {
+      slots_[(tail + i) % kSlots].store(packed(keys[i]), std::memory_order_relaxed);
+    }
+    if (taken == 0) return 0;
+    tail_.store(tail + taken, std::memory_order_release);
   }
   arrived_.notify_one();
-  return true;
+  return taken;
 }
 
 void KeyQueue::push_break() {

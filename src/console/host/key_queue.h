@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 
 #include "console/platform.h"
 
@@ -26,6 +27,9 @@ class KeyQueue {
 
   // False when the keystroke was refused: the buffer is full, or refusing.
   bool push(KeyStroke key);
+  // Keystrokes that arrived together, as if pushed one after the other with nothing taken in
+  // between: those that find room, in order; the rest are refused. Returns how many found room.
+  std::size_t push(std::span<const KeyStroke> keys);
   // Ctrl-Break: like the PC's handler, empties the buffer, stores the both-zero entry and raises
   // the break request. Always accepted, even while refusing.
   void push_break();

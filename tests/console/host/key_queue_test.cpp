@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "console/host/system_clock.h"
 #include "console/keys.h"
@@ -35,6 +37,22 @@ TEST(KeyQueue, WhenFullTheNewestIsRefusedAndAnEarlierEnterSurvives) {
   }
   EXPECT_EQ(read, 15);
   EXPECT_EQ(last, 'y');
+  EXPECT_FALSE(queue.waiting());
+}
+
+TEST(KeyQueue, KeysThatArriveTogetherFillTheRoomInOrderAndTheRestIsRefused) {
+  KeyQueue queue;
+  for (int i = 0; i < 10; ++i) queue.push(key('a'));
+  const std::vector<KeyStroke> paste = {key('1'), key('2'), key('3'), key('4'),
+                                        key('5'), key('6'), key('7')};
+  EXPECT_EQ(queue.push(paste), 5u);
+  EXPECT_EQ(queue.push(paste), 0u);
+  for (int i = 0; i < 10; ++i) queue.pop();
+  std::string read;
+  while (auto next = queue.pop()) read += static_cast<char>(next->char_code);
+  EXPECT_EQ(read, "12345");
+  queue.set_refusing(true);
+  EXPECT_EQ(queue.push(paste), 0u);
   EXPECT_FALSE(queue.waiting());
 }
 
