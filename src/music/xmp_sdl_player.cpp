@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include "console/host/session_bus.h"
+#include "console/host/stderr_hold.h"
 #include "music/mod_image.h"
 #include "music/module_file.h"
-#include "music/session_bus.h"
-#include "music/stderr_hold.h"
 
 namespace music {
 namespace {
@@ -191,19 +191,19 @@ XmpSdlPlayer::XmpSdlPlayer(std::vector<std::string> module_folders)
 XmpSdlPlayer::~XmpSdlPlayer() {
   stop_module();
   if (audio_ready_) {
-    const StderrHold hold(sound_log());
+    const console::host::StderrHold hold(sound_log());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
 }
 
 void XmpSdlPlayer::detect_sound_devices() {
-  const StderrHold hold(sound_log());
+  const console::host::StderrHold hold(sound_log());
   if (!audio_ready_) {
     // Ctrl-C, SIGTERM and SIGHUP belong to the program's own handlers, not to SDL's events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_LogSetOutputFunction(log_to_stderr, nullptr);
-    prevent_session_bus_launch();
+    console::host::prevent_session_bus_launch();
     audio_ready_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!audio_ready_) audio_failure_ = SDL_GetError();
   }
@@ -305,7 +305,7 @@ void XmpSdlPlayer::play_module(std::uint16_t& result, std::uint8_t device,
   int position = std::min<int>(device, kSilentOutput);
   bool tried = false;
   {
-    const StderrHold hold(sound_log());
+    const console::host::StderrHold hold(sound_log());
     for (; !(present_[position] && open_output(*playing, position, rate)); ++position) {
       tried = tried || present_[position];
     }
@@ -379,7 +379,7 @@ void XmpSdlPlayer::stop_module() {
   if (!playing_) return;
   // Closing waits for a callback under way to finish; after it, libxmp is ours again.
   if (playing_->device != 0) {
-    const StderrHold hold(sound_log());
+    const console::host::StderrHold hold(sound_log());
     SDL_CloseAudioDevice(playing_->device);
   }
   playing_.reset();

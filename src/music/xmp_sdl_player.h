@@ -65,7 +65,7 @@ class XmpSdlPlayer final : public ModulePlayer {
   // Taking them leaves none.
   std::vector<std::string> take_messages() noexcept { return std::move(messages_); }
   // What the audio libraries printed during the player's calls, when it was held (the last
-  // StderrHold::kMaxKept bytes).
+  // console::host::StderrHold::kMaxKept bytes).
   const std::string& held_sound_log() const { return held_sound_log_; }
 
   bool output_present(int position) const;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/host/session_bus.h"
 #include "console/host/signals.h"
 #include "console/host/watchdog.h"
 #include "console/program_exit.h"
@@ -20,7 +21,6 @@
 #include "console/window/window_platform.h"
 #include "music/module_file.h"
 #include "music/music.h"
-#include "music/session_bus.h"
 #include "music/xmp_sdl_player.h"
 #include "reader/document/names.h"
 #include "reader/presentation.h"
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   const console::host::Watchdog watchdog;
   const char* wait_mode = std::getenv(reader::kWaitVariable);
   // Before SDL starts, for the window and the player alike.
-  music::prevent_session_bus_launch();
+  console::host::prevent_session_bus_launch();
   int signal_to_raise = 0;
   int status = 0;
   // Said once the terminal is given back, so that it is not lost under the screen.

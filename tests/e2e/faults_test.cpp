@@ -97,11 +97,14 @@ TEST(Faults, ResizedDuringTheArtPageComesBackToTheSamePrompt) {
 
 // Input that means nothing to the reader: broken UTF-8, unknown and private sequences, mouse
 // reports, terminal strings, Alt chords, and a long paste of keys that no menu knows.
-std::string garbage() {
-  std::string bytes;
+// As pieces that each stand whole: a sequence is never cut between two sends, which a loaded
+// machine may deliver further apart than the escape delay (its rest would then be keys).
+std::vector<std::string> garbage_pieces() {
+  std::vector<std::string> pieces;
   unsigned seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
   for (int i = 0; i < 400; ++i) {
+    std::string bytes;
     switch (next() % 8) {
       case 0: bytes += static_cast<char>(0x80 + next() % 0x40); break;  // stray continuation
       case 1: bytes += next() % 2 ? "\xe2\x95" : "\xc3"; break;         // a cut character
@@ -116,8 +119,19 @@ std::string garbage() {
       case 6: bytes += "\x1b[?" + std::to_string(next() % 2000) + "h"; break;
       default: bytes += "\xff\xfe"; break;
     }
+    pieces.push_back(bytes);
   }
-  return bytes;
+  return pieces;
+}
+
+// The pieces gathered into sends of at most `most` bytes.
+std::vector<std::string> garbage_sends(std::size_t most) {
+  std::vector<std::string> sends(1);
+  for (const std::string& piece : garbage_pieces()) {
+    if (sends.back().size() + piece.size() > most) sends.emplace_back();
+    sends.back() += piece;
+  }
+  return sends;
 }
 
 std::vector<std::string> as_hex(const std::string& bytes) {
@@ -133,10 +147,7 @@ std::vector<std::string> as_hex(const std::string& bytes) {
 TEST(Faults, AFloodOfGarbageAtAMenuLeavesItIntactAndAnswering) {
   TmuxTerminal terminal(e2e::reader_options());
   e2e::to_main_menu(terminal);
-  const std::string flood = garbage();
-  for (std::size_t at = 0; at < flood.size(); at += 500) {
-    terminal.send_keys(as_hex(flood.substr(at, 500)));
-  }
+  for (const std::string& send : garbage_sends(500)) terminal.send_keys(as_hex(send));
   terminal.send_literal(std::string(5000, 'x') + std::string(2000, 'q') + "z90 ");
   expect_screen(terminal, "menu_main", "Main Menu");
   terminal.send_keys({"3"});
@@ -155,7 +166,7 @@ TEST(Faults, AFloodOfGarbageAtAPromptIsDrainedAndEnterStillCloses) {
   e2e::to_main_menu(terminal);
   terminal.send_keys({"1", "1"});
   expect_screen(terminal, "e2e_page_1_1", "1.1 What is an emulator?", true);
-  terminal.send_keys(as_hex(garbage().substr(0, 800)));
+  terminal.send_keys(as_hex(garbage_sends(800).front()));
   terminal.send_literal(std::string(3000, 'x'));
   expect_screen(terminal, "e2e_page_1_1", "1.1 What is an emulator?", true);
   // At most 15 keys found room, read one per 100 ms frame; the rest were refused at once. So

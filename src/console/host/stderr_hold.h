@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace music {
+namespace console::host {
 
 // From construction to destruction, fd 2 points at an anonymous file in memory (or, where the
 // system has none, an unlinked one in /tmp); destruction points it back where it was and adds
@@ -29,4 +29,4 @@ class StderrHold {
   int held_ = -1;   // what is written meanwhile
 };
 
-}  // namespace music
+}  // namespace console::host

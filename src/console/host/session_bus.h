@@ -1,7 +1,7 @@
 // Keeps the program from starting a session bus of its own.
 #pragma once
 
-namespace music {
+namespace console::host {
 
 // The environment variable through which libdbus finds the session bus.
 inline constexpr const char* kSessionBusVariable = "DBUS_SESSION_BUS_ADDRESS";
@@ -17,4 +17,4 @@ inline constexpr const char* kNoSessionBus = "disabled:";
 // Call on the program's thread before SDL starts, while no other thread reads the environment.
 void prevent_session_bus_launch();
 
-}  // namespace music
+}  // namespace console::host

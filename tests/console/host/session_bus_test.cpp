@@ -1,5 +1,5 @@
 // When the program names the session bus for itself: only when libdbus would launch one.
-#include "music/session_bus.h"
+#include "console/host/session_bus.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -25,15 +25,15 @@ TEST(SessionBus, OnlyAnUnnamedBusIsSetToOneThatCannotBeReached) {
   testing_support::TempFolder runtime("talvik-runtime");
   const std::string socket_path = (runtime / "bus").string();
   const BusCase cases[] = {
-      {"unset", nullptr, false, music::kNoSessionBus},
-      {"empty", "", false, music::kNoSessionBus},
+      {"unset", nullptr, false, console::host::kNoSessionBus},
+      {"empty", "", false, console::host::kNoSessionBus},
       {"named", "unix:path=/run/user/1000/bus", false, "unix:path=/run/user/1000/bus"},
       {"the session's own bus", nullptr, true, nullptr},
   };
   for (const BusCase& c : cases) {
     SCOPED_TRACE(c.what);
-    c.address ? ::setenv(music::kSessionBusVariable, c.address, 1)
-              : ::unsetenv(music::kSessionBusVariable);
+    c.address ? ::setenv(console::host::kSessionBusVariable, c.address, 1)
+              : ::unsetenv(console::host::kSessionBusVariable);
     ::unlink(socket_path.c_str());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
@@ -44,8 +44,8 @@ TEST(SessionBus, OnlyAnUnnamedBusIsSetToOneThatCannotBeReached) {
       ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     }
     ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    music::prevent_session_bus_launch();
-    const char* after = std::getenv(music::kSessionBusVariable);
+    console::host::prevent_session_bus_launch();
+    const char* after = std::getenv(console::host::kSessionBusVariable);
     if (c.after == nullptr) {
       EXPECT_EQ(after, nullptr);
     } else {
@@ -54,7 +54,7 @@ TEST(SessionBus, OnlyAnUnnamedBusIsSetToOneThatCannotBeReached) {
     }
     ::close(fd);
   }
-  ::unsetenv(music::kSessionBusVariable);
+  ::unsetenv(console::host::kSessionBusVariable);
   ::unsetenv("XDG_RUNTIME_DIR");
 }
 

@@ -1,4 +1,4 @@
-#include "music/stderr_hold.h"
+#include "console/host/stderr_hold.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace music {
+namespace console::host {
 namespace {
 
 int open_holding_file() {
@@ -51,4 +51,4 @@ StderrHold::~StderrHold() {
   ::close(held_);
 }
 
-}  // namespace music
+}  // namespace console::host

@@ -1,11 +1,11 @@
-#include "music/session_bus.h"
+#include "console/host/session_bus.h"
 
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
 
-namespace music {
+namespace console::host {
 namespace {
 
 bool set_and_not_empty(const char* value) { return value != nullptr && *value != '\0'; }
@@ -25,4 +25,4 @@ void prevent_session_bus_launch() {
   ::setenv(kSessionBusVariable, kNoSessionBus, 1);
 }
 
-}  // namespace music
+}  // namespace console::host
