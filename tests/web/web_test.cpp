@@ -275,6 +275,21 @@ TEST_F(Browser, NoTuneRunsSilentlyAndWindirSaysSo) {
   EXPECT_EQ(windows.eval("new Uint32Array(Module.HEAPU8.buffer, talvik.audio.ring, 3)[2]"), "0");
 }
 
+// The cursor keys arrive as the PC's scan codes: Down twice and Enter open section 3; End and
+// Enter choose Exit.
+TEST_F(Browser, CursorKeysMoveTheMenus) {
+  page().command(std::string("clock ") + kGoldenClock);
+  page().open();
+  page().press({"Enter"});
+  expect_screen(page(), "menu_main", false);
+  page().press({"ArrowDown", "ArrowDown", "Enter"});
+  expect_screen(page(), "menu_section_3", false);
+  page().press({"Escape"});
+  expect_screen(page(), "e2e_main_item_3", false);
+  page().press({"End", "Enter"});
+  EXPECT_EQ(page().wait_status(10s), 0);
+}
+
 // Served by a plain static server, the page cannot run, and says which headers it needs.
 TEST_F(Browser, WithoutTheTwoHeadersThePageSaysWhatItNeeds) {
   page().command("no-isolation");

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "console/web/page_keys.h"
+#include "console/host/keymap.h"
 
 namespace console::web {
 namespace {
@@ -66,18 +66,23 @@ PageBridge& page_bridge() { return g_bridge; }
 extern "C" console::web::PageBridge* talvik_page_bridge() { return &console::web::g_bridge; }
 
 extern "C" int talvik_page_key(const char* key, const char* code, int modifiers) {
+  using console::host::KeyAction;
   using console::web::KeyRing;
-  using console::web::PageKeyAction;
-  const console::web::PageKey press = console::web::page_key(key, code, modifiers);
+  constexpr int kCtrl = 2, kAlt = 4, kMeta = 8;
+  // Meta's chords are the browser's and the desktop's, never the reader's.
+  if ((modifiers & kMeta) != 0) return 0;
+  const console::host::KeyPress press =
+      console::host::web_key_press(key, code, (modifiers & kCtrl) != 0, (modifiers & kAlt) != 0);
   switch (press.action) {
-    case PageKeyAction::kNone: return 0;
-    case PageKeyAction::kKeystroke:
+    case KeyAction::kKeystroke:
       console::web::g_bridge.keys.put({KeyRing::kKeystroke, press.stroke});
       return 1;
-    case PageKeyAction::kBreak:
+    case KeyAction::kBreak:
       console::web::g_bridge.keys.put({KeyRing::kBreak, press.stroke});
       return 1;
-    case PageKeyAction::kToggleFullscreen: return 2;
+    case KeyAction::kToggleFullscreen: return 2;
+    case KeyAction::kNone:
+    case KeyAction::kText: return 0;
   }
   return 0;
 }
