@@ -31,7 +31,7 @@ function(talvik_page_program target)
     -sPROXY_TO_PTHREAD
     -sEXIT_RUNTIME
     -sABORTING_MALLOC=0
-    -sINITIAL_MEMORY=32MB
+    -sINITIAL_MEMORY=16MB
     -sTOTAL_STACK=1MB
     -sDEFAULT_PTHREAD_STACK_SIZE=256KB
     # The program thread, the tick thread and the tune's renderer, ready before main.
