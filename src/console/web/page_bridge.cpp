@@ -59,6 +59,16 @@ std::optional<KeyRing::Entry> KeyRing::take() {
   return entry;
 }
 
+void PageBridge::publish() {
+  back = middle.exchange(back | kFresh, std::memory_order_acq_rel) & 3;
+  emscripten_futex_wake(&middle, 1);
+}
+
+void PageBridge::ring() {
+  bells.fetch_add(1, std::memory_order_relaxed);
+  emscripten_futex_wake(&middle, 1);
+}
+
 PageBridge& page_bridge() { return g_bridge; }
 
 }  // namespace console::web

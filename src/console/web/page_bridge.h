@@ -54,11 +54,14 @@ struct KeyRing {
 // The frames are a triple buffer: the program fills its back frame and swaps it into the middle
 // marked fresh; the page swaps a fresh middle frame for its front one and draws that. Neither
 // ever waits. The page starts with frame 0 as its front, the program with frame 2 as its back.
+// Between frames the page sleeps on `middle` (Atomics.waitAsync); a frame or a bell wakes it.
 struct PageBridge {
   static constexpr std::uint32_t kFresh = 4;
 
-  // Hands the back frame to the page; the program gets another to fill.
-  void publish() { back = middle.exchange(back | kFresh, std::memory_order_acq_rel) & 3; }
+  // Hands the back frame to the page, and wakes it; the program gets another frame to fill.
+  void publish();
+  // Rings the bell, and wakes the page.
+  void ring();
   PageFrame& back_frame() { return frames[back]; }
 
   std::atomic<std::uint32_t> middle{1};  // index, and kFresh until the page takes it

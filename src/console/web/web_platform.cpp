@@ -24,7 +24,7 @@ WebPlatform::WebPlatform() : bridge_(page_bridge()), pixels_(kPixelCount) {
 
 WebPlatform::~WebPlatform() = default;
 
-void WebPlatform::bell() { bridge_.bells.fetch_add(1, std::memory_order_relaxed); }
+void WebPlatform::bell() { bridge_.ring(); }
 
 void WebPlatform::service() {
   while (const std::optional<KeyRing::Entry> entry = bridge_.keys.take()) {
