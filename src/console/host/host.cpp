@@ -4,6 +4,7 @@
 
 #include "console/host/signals.h"
 #include "console/host/system_clock.h"
+#include "console/host/watchdog.h"
 #include "console/program_exit.h"
 
 namespace console::host {
@@ -113,7 +114,10 @@ KeyStroke Host::wait_keystroke() {
 bool Host::take_break_request() {
   check();
   service();
-  return keys_.take_break_request();
+  // Taken, the break ends the run at once (its "^C" is written on the way out).
+  if (!keys_.take_break_request()) return false;
+  note_break_taken();
+  return true;
 }
 
 bool Host::wait(std::uint64_t deadline_ns, bool for_key) {

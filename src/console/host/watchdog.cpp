@@ -17,6 +17,7 @@ namespace {
 constexpr auto kLookEvery = std::chrono::milliseconds(50);
 
 std::atomic<void (*)() noexcept> g_emergency_restore{nullptr};
+std::atomic<bool> g_break_taken{false};
 
 [[noreturn]] void end_now(int sig) {
   if (auto* restore = g_emergency_restore.load()) restore();
@@ -34,6 +35,8 @@ std::atomic<void (*)() noexcept> g_emergency_restore{nullptr};
 }  // namespace
 
 void set_emergency_restore(void (*restore)() noexcept) { g_emergency_restore.store(restore); }
+
+void note_break_taken() { g_break_taken.store(true); }
 
 Watchdog::Watchdog(std::uint64_t grace_ns) : grace_ns_(grace_ns) {
   thread_ = std::thread([this] { run(); });
@@ -54,7 +57,7 @@ void Watchdog::run() {
   std::unique_lock lock(mutex_);
   while (!stop_.wait_for(lock, kLookEvery, [this] { return stopping_; })) {
     const int sig = stop_signal();
-    if (sig == 0 && !interrupts_pending()) {
+    if (sig == 0 && !interrupts_pending() && !g_break_taken.load()) {
       waiting_since = 0;
       continue;
     }
