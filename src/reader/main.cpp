@@ -48,7 +48,7 @@ constexpr char kUsage[] =
     "                               without a pause, as the reader always has)\n"
     "  WINDIR                       when set, no music, as under Windows\n"
     "\n"
-    "See talvik(6).\n";
+    "See talvik(1).\n";
 
 // Runs its action when it goes out of scope, on every way out.
 template <typename Action>

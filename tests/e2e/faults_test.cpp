@@ -1,16 +1,20 @@
-// Fault paths of the real program in a real terminal: signals, hang-up, resizing, floods of
-// garbage input, and bad music files.
+// Fault paths of the real program in a real terminal: signals, hang-up, a terminal that takes no
+// more output, resizing, floods of garbage input, and bad music files.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "e2e/e2e_support.h"
+#include "support/proc_stats.h"
+#include "support/pty_session.h"
 #include "support/screen_dump.h"
 #include "support/temp_folder.h"
 
@@ -64,6 +68,55 @@ TEST(Faults, LeavesWhenItsTerminalGoesAwayWithoutASignal) {
   while (alive(pid) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
   EXPECT_FALSE(alive(pid)) << "still running with no terminal";
   if (alive(pid)) ::kill(pid, SIGKILL);
+}
+
+// The program thread is blocked writing to its terminal: a write(2) to standard output.
+bool blocked_writing(int pid) {
+  const std::string call = testing_support::read_text_file(
+      "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/syscall");
+  return call.rfind("1 0x1 ", 0) == 0;
+}
+
+// A terminal whose output nobody reads fills, and then every write to it waits. The ending
+// signals and Ctrl-C's SIGINT still end the run within about a second, by the signal or, for
+// Ctrl-C, with the break's status 255.
+TEST(Faults, EndingSignalsEndTheRunWhileTheTerminalTakesNoOutput) {
+  struct Case {
+    int sig, status, signal;
+  };
+  for (const Case& c : {Case{SIGTERM, 128 + SIGTERM, SIGTERM}, Case{SIGHUP, 128 + SIGHUP, SIGHUP},
+                        Case{SIGINT, 255, 0}}) {
+    SCOPED_TRACE(strsignal(c.sig));
+    testing_support::PtySession session(TALVIK_BINARY, {"SDL_AUDIODRIVER=dummy"},
+                                        e2e::program_folder());
+    ASSERT_TRUE(session.wait_for("Updated:", 10s)) << session.output();
+    // From here on nothing is read. Every new size draws the whole screen again.
+    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    for (int n = 0; !blocked_writing(session.pid()); ++n) {
+      ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the terminal never filled";
+      session.resize(80 + n % 2, 25);
+      std::this_thread::sleep_for(20ms);
+    }
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(blocked_writing(session.pid()));
+    const auto sent = std::chrono::steady_clock::now();
+    session.signal(c.sig);
+    // Ended, and not yet collected: nothing is read before it has.
+    while (testing_support::thread_state(session.pid(), session.pid()).value_or('Z') != 'Z' &&
+           std::chrono::steady_clock::now() < sent + 5s)
+      std::this_thread::sleep_for(10ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 1500ms);
+    const int status = session.wait_exit(5s);
+    if (c.signal != 0) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      EXPECT_EQ(WTERMSIG(status), c.signal);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      EXPECT_EQ(WEXITSTATUS(status), c.status);
+    }
+    // The modes come back even so; the screen's bytes wait behind the unread ones.
+    EXPECT_TRUE(testing_support::same_terminal_modes(session.modes(), session.modes_at_start()));
+  }
 }
 
 TEST(Faults, ResizedSmallerAtAMenuShowsANoticeThenTheSameScreen) {

@@ -98,6 +98,8 @@ bool interrupts_pending() { return g_interrupts != 0; }
 
 int request_fd() { return g_request_pipe[0]; }
 
+void wake_request_watch() { note_request(); }
+
 int stop_signal() { return g_stop_signal; }
 
 bool take_resized() { return take(g_resized); }

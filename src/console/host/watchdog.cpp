@@ -20,6 +20,7 @@ namespace {
 constexpr int kLookEveryMs = 50;
 
 std::atomic<void (*)() noexcept> g_emergency_restore{nullptr};
+std::atomic<bool> g_break_taken{false};
 
 [[noreturn]] void end_now(int sig) {
   if (auto* restore = g_emergency_restore.load()) restore();
@@ -37,6 +38,11 @@ std::atomic<void (*)() noexcept> g_emergency_restore{nullptr};
 }  // namespace
 
 void set_emergency_restore(void (*restore)() noexcept) { g_emergency_restore.store(restore); }
+
+void note_break_taken() {
+  g_break_taken.store(true);
+  wake_request_watch();  // the watch may be asleep
+}
 
 Watchdog::Watchdog(std::uint64_t grace_ns) : grace_ns_(grace_ns) {
   if (::pipe2(stop_, O_CLOEXEC | O_NONBLOCK) != 0) return;
@@ -59,7 +65,7 @@ void Watchdog::run() {
   block_asynchronous_signals();
   std::uint64_t waiting_since = 0;  // when the request now waiting was first seen; 0 for none
   for (;;) {
-    const bool waiting = stop_signal() != 0 || interrupts_pending();
+    const bool waiting = stop_signal() != 0 || interrupts_pending() || g_break_taken.load();
     if (!waiting) waiting_since = 0;
     // Asleep until a request comes while none waits; looking every kLookEveryMs while one does.
     pollfd fds[2] = {{stop_[0], POLLIN, 0}, {request_fd(), POLLIN, 0}};
@@ -71,7 +77,7 @@ void Watchdog::run() {
       }
     }
     const int sig = stop_signal();
-    if (sig == 0 && !interrupts_pending()) continue;
+    if (sig == 0 && !interrupts_pending() && !g_break_taken.load()) continue;
     const std::uint64_t now = monotonic_ns();
     if (waiting_since == 0) waiting_since = now;
     if (now - waiting_since >= grace_ns_) end_now(sig);

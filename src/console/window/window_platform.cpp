@@ -129,9 +129,14 @@ WindowPlatform::WindowPlatform() : pixels_(static_cast<std::size_t>(kScreenWidth
 WindowPlatform::~WindowPlatform() { release(); }
 
 void WindowPlatform::release() {
-  link_.reset();
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  // With the connection gone, taking the window down would wait for ever for answers of the
+  // server (SDL waits to see the window unmapped): the window goes with the process.
+  const bool lost = link_ != nullptr && link_->connection_lost();
+  if (window_ != nullptr && !lost) SDL_DestroyWindow(window_);
   window_ = nullptr;
+  // After the window, so that what the server says of its end reaches the link's handlers.
+  link_.reset();
+  if (lost) return;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
@@ -150,6 +155,7 @@ bool WindowPlatform::wants_present() const {
 }
 
 void WindowPlatform::service() {
+  if (link_->connection_lost()) throw ProgramExit{1};
   if (link_->window_destroyed()) throw ProgramExit{0};
   const std::uint64_t now = host::monotonic_ns();
   const std::uint64_t interval = link_->fd() >= 0 ? kWatchedPumpNs : kBlindPumpNs;
@@ -158,6 +164,7 @@ void WindowPlatform::service() {
     take_events();
     work_ns_ += host::monotonic_ns() - now;
   }
+  if (link_->connection_lost()) throw ProgramExit{1};
   if (close_requested_ || link_->window_destroyed()) throw ProgramExit{0};
   if (put_all_wanted_) put_all();
 }

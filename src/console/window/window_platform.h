@@ -44,7 +44,8 @@ bool display_named();
 // All SDL video is on the thread that creates this object, which must be the program thread.
 // Events are taken when the X connection has some (a thread of X11Link watches it), after every
 // frame drawn, and otherwise ten times a second; a present draws only the cells that changed.
-// A close of the window ends the run with status 0 (ProgramExit thrown from the next call).
+// A close of the window, or its destruction by another client, ends the run with status 0; a
+// lost connection to the server with status 1 (ProgramExit thrown from the next call).
 class WindowPlatform final : public host::Host {
  public:
   // Opens the window, 2x where the desktop has room; throws StartupError when none can be.
