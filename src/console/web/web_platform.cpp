@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "console/host/system_clock.h"
-#include "console/window/window_platform.h"
 
 namespace console::web {
 
@@ -16,7 +15,7 @@ using window::phases_at;
 WebPlatform::WebPlatform() : bridge_(page_bridge()), pixels_(kPixelCount) {
   // The page shows a blank screen until the program draws its first.
   TextScreen blank{};
-  blank.cells.fill(Cell{' ', 0x07});
+  blank.cells.fill(kBlankCell);
   const Frame frame{blank, 1, 1, CursorShape{1, 0, false}};
   window::rasterise(frame, window::Phases{}, pixels_);
   publish(frame, window::Phases{});
@@ -47,11 +46,7 @@ void WebPlatform::sleep_until(std::uint64_t deadline_ns, bool /*for_key*/) {
   const std::uint32_t seen = bridge_.keys.written.load();
   if (bridge_.keys.taken.load() != seen) return;
   const std::uint64_t now = host::monotonic_ns();
-  if (redraw_.needs_blink()) {
-    const std::uint64_t half =
-        redraw_.cursor_shown() ? window::kCursorHalfPeriodNs : window::kBlinkHalfPeriodNs;
-    deadline_ns = std::min(deadline_ns, (now / half + 1) * half);
-  }
+  if (redraw_.needs_blink()) deadline_ns = std::min(deadline_ns, redraw_.next_phase_turn_ns(now));
   if (deadline_ns <= now) return;
   emscripten_futex_wait(&bridge_.keys.written, seen, static_cast<double>(deadline_ns - now) / 1e6);
 }

@@ -9,6 +9,11 @@ bool RedrawTracker::phase_turned(Phases now) const {
          (cursor_shape_.visible && now.cursor_visible != drawn_phases_.cursor_visible);
 }
 
+std::uint64_t RedrawTracker::next_phase_turn_ns(std::uint64_t now_ns) const {
+  const std::uint64_t half = cursor_shape_.visible ? kCursorHalfPeriodNs : kBlinkHalfPeriodNs;
+  return (now_ns / half + 1) * half;
+}
+
 bool RedrawTracker::take(const Frame& frame, const Changes& changes, Phases phases,
                          std::vector<std::uint16_t>& cells) {
   cells.clear();
