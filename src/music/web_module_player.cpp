@@ -1,7 +1,5 @@
 #include "music/web_module_player.h"
 
-#include <xmp.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -33,7 +31,6 @@ namespace music {
 namespace {
 
 constexpr std::size_t kMaxFileName = 52;
-constexpr int kChannels = 4;
 static_assert(AudioRing::kFrames % WebModulePlayer::kFramesPerChunk == 0);
 // How long the renderer sleeps when the ring has no room for a chunk: well inside the ring's
 // 93 ms, so the worklet never runs dry while the tab is shown.
@@ -64,27 +61,19 @@ ReadOutcome read_whole_file(const std::string& name, std::vector<std::uint8_t>& 
 
 struct WebModulePlayer::Playing {
   WebModulePlayer* player = nullptr;
-  xmp_context context = nullptr;
-  bool loaded = false;
-  bool started = false;
+  XmpTune tune;  // the renderer thread's once it runs
   int position = -1;
-  int loops = 0;  // for xmp_play_buffer: 0 plays on for ever
   std::atomic<bool> stop{false};
   std::thread renderer;
 
   ~Playing() {
     stop.store(true);
     if (renderer.joinable()) renderer.join();
-    if (started) xmp_end_player(context);
-    if (loaded) xmp_release_module(context);
-    if (context != nullptr) xmp_free_context(context);
   }
 
   // The renderer thread: fills the ring a chunk at a time while there is room.
   void render() {
-    std::array<int, kChannels> applied{-1, -1, -1, -1};
     std::array<std::int16_t, kFramesPerChunk * 2> chunk{};
-    bool ended = false;
     while (!stop.load(std::memory_order_relaxed)) {
       const std::uint32_t written = g_ring.written.load(std::memory_order_relaxed);
       const std::uint32_t played = g_ring.played.load(std::memory_order_acquire);
@@ -92,18 +81,7 @@ struct WebModulePlayer::Playing {
         std::this_thread::sleep_for(kFullRingSleep);
         continue;
       }
-      for (int i = 0; i < kChannels; ++i) {
-        const int volume = player->channel_volumes_[i].load(std::memory_order_relaxed);
-        if (volume != applied[i]) {
-          // libxmp counts a channel's volume in 0-100; v/256 of full, truncated.
-          xmp_channel_vol(context, i, volume * 100 / 256);
-          applied[i] = volume;
-        }
-      }
-      if (ended || xmp_play_buffer(context, chunk.data(), static_cast<int>(sizeof chunk), loops)) {
-        ended = true;
-        chunk.fill(0);
-      }
+      tune.render(chunk.data(), static_cast<int>(sizeof chunk), player->volumes_);
       const std::size_t at = (written % AudioRing::kFrames) * 2;
       std::copy(chunk.begin(), chunk.end(),
                 g_ring.frames.begin() + static_cast<std::ptrdiff_t>(at));
@@ -122,11 +100,7 @@ void WebModulePlayer::detect_sound_devices() {
 
 void WebModulePlayer::set_channel_volumes(std::uint8_t v1, std::uint8_t v2, std::uint8_t v3,
                                           std::uint8_t v4) {
-  general_volume_ = 255;
-  const std::array<std::uint8_t, kChannels> volumes{v1, v2, v3, v4};
-  for (int i = 0; i < kChannels; ++i) {
-    channel_volumes_[i].store(volumes[i], std::memory_order_relaxed);
-  }
+  volumes_.set(v1, v2, v3, v4);
 }
 
 void WebModulePlayer::play_module(std::uint16_t& result, std::uint8_t device,
@@ -154,43 +128,21 @@ void WebModulePlayer::play_module(std::uint16_t& result, std::uint8_t device,
     result = kFileUnusable;
     return;
   }
-  // Read as the native player reads it: every file is a plain 4-channel module.
-  present_as_four_channel_module(image);
-  if (skip_volume_slides != 0) strip_volume_slides(image);
-
   playing->player = this;
-  playing->context = xmp_create_context();
-  if (playing->context == nullptr) {
-    result = kNoMemory;
-    return;
-  }
-  if (const int loaded = xmp_load_module_from_memory(playing->context, image.data(),
-                                                     static_cast<long>(image.size()));
-      loaded != 0) {
-    result = loaded == -XMP_ERROR_SYSTEM ? kNoMemory : kFileUnusable;
-    return;
-  }
-  playing->loaded = true;
-  image = {};
-  xmp_module_info info{};
-  xmp_get_module_info(playing->context, &info);
-  if (info.mod == nullptr || info.mod->chn != kChannels) {
-    result = kFileUnusable;
-    return;
+  // Read as the native player reads it: every file is a plain 4-channel module.
+  switch (playing->tune.load(image, skip_volume_slides != 0)) {
+    case XmpTune::Loaded::kYes: break;
+    case XmpTune::Loaded::kNoMemory: result = kNoMemory; return;
+    case XmpTune::Loaded::kNotAModule: result = kFileUnusable; return;
   }
   // The page's audio runs at 44.1 kHz whatever rate is asked for: the worklet plays the ring's
   // frames as they are, at the audio context's rate.
-  if (xmp_start_player(playing->context, AudioRing::kSampleRate, 0) != 0) {
+  if (!playing->tune.start(AudioRing::kSampleRate, end_mode == kLoopForever)) {
     result = kNoMemory;
     return;
   }
-  playing->started = true;
-  // The player's personality can only be chosen once it plays; nothing is rendered yet.
-  xmp_set_player(playing->context, XMP_PLAYER_MODE, XMP_MODE_PROTRACKER);
-  playing->loops = end_mode == kLoopForever ? 0 : 1;
-
   // Loading sets every channel to the general level; the renderer applies it first thing.
-  for (auto& volume : channel_volumes_) volume.store(general_volume_, std::memory_order_relaxed);
+  volumes_.loaded();
   const bool to_page = device <= kPageOutput && page_output_present_;
   playing->position = to_page ? kPageOutput : kSilentOutput;
   if (to_page) {

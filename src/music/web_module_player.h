@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "music/module_player.h"
+#include "music/xmp_tune.h"
 
 namespace music {
 
@@ -68,9 +69,7 @@ class WebModulePlayer final : public ModulePlayer {
   struct Playing;
 
   bool page_output_present_ = false;
-  // The level every channel takes when a module is loaded: 0 until the first volume call.
-  std::uint8_t general_volume_ = 0;
-  std::array<std::atomic<std::uint8_t>, 4> channel_volumes_{};
+  ChannelVolumes volumes_;
   std::unique_ptr<Playing> playing_;
 };
 

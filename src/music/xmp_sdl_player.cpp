@@ -27,7 +27,6 @@ namespace music {
 namespace {
 
 constexpr std::size_t kMaxFileName = 52;
-constexpr int kChannels = 4;
 
 // SDL's own messages go to stderr, where the player's calls hold them unless they are asked for.
 void log_to_stderr(void*, int, SDL_LogPriority, const char* message) {
@@ -164,22 +163,10 @@ std::optional<Refusal> refusal_of(const FileRead& file, const std::vector<std::u
 
 struct XmpSdlPlayer::Playing {
   XmpSdlPlayer* player = nullptr;
-  xmp_context context = nullptr;
-  bool loaded = false;
-  bool started = false;
+  XmpTune tune;                  // the callback's once the output runs
   SDL_AudioDeviceID device = 0;  // 0 on the silent output
   PlaybackMeter* meter = nullptr;
   int position = -1;
-  int loops = 0;  // for xmp_play_buffer: 0 plays on for ever
-  // Owned by the callback once the output runs.
-  std::array<int, kChannels> applied_volumes{-1, -1, -1, -1};
-  bool ended = false;
-
-  ~Playing() {
-    if (started) xmp_end_player(context);
-    if (loaded) xmp_release_module(context);
-    if (context != nullptr) xmp_free_context(context);
-  }
 };
 
 XmpSdlPlayer::XmpSdlPlayer(std::vector<std::string> module_folders)
@@ -224,11 +211,7 @@ void XmpSdlPlayer::detect_sound_devices() {
 
 void XmpSdlPlayer::set_channel_volumes(std::uint8_t v1, std::uint8_t v2, std::uint8_t v3,
                                        std::uint8_t v4) {
-  general_volume_ = 255;
-  const std::array<std::uint8_t, kChannels> volumes{v1, v2, v3, v4};
-  for (int i = 0; i < kChannels; ++i) {
-    channel_volumes_[i].store(volumes[i], std::memory_order_relaxed);
-  }
+  volumes_.set(v1, v2, v3, v4);
 }
 
 void XmpSdlPlayer::refuse(std::uint16_t& result, PlayResult outcome, std::string why) {
@@ -260,48 +243,22 @@ void XmpSdlPlayer::play_module(std::uint16_t& result, std::uint8_t device,
   }
   const std::string at = shown_path(file.path);
   const std::string not_a_module = "the tune at " + at + " is not a 4-channel MOD module";
-  present_as_four_channel_module(image);
-  if (skip_volume_slides != 0) strip_volume_slides(image);
-
   playing->player = this;
   playing->meter = meter_;
-  playing->context = xmp_create_context();
-  if (playing->context == nullptr) {
-    refuse(result, kNoMemory, "not enough memory for the tune at " + at);
-    return;
-  }
-  if (const int loaded = xmp_load_module_from_memory(playing->context, image.data(),
-                                                     static_cast<long>(image.size()));
-      loaded != 0) {
-    if (loaded == -XMP_ERROR_SYSTEM) {
+  switch (playing->tune.load(image, skip_volume_slides != 0)) {
+    case XmpTune::Loaded::kYes: break;
+    case XmpTune::Loaded::kNoMemory:
       refuse(result, kNoMemory, "not enough memory for the tune at " + at);
-    } else {
-      refuse(result, kFileUnusable, not_a_module);
-    }
-    return;
-  }
-  playing->loaded = true;
-  image = {};
-  // With the signature in place only a file of another format that libxmp knows by other
-  // marks can come out as something else.
-  xmp_module_info info{};
-  xmp_get_module_info(playing->context, &info);
-  if (info.mod == nullptr || info.mod->chn != kChannels) {
-    refuse(result, kFileUnusable, not_a_module);
-    return;
+      return;
+    case XmpTune::Loaded::kNotAModule: refuse(result, kFileUnusable, not_a_module); return;
   }
   const int rate = std::clamp(int{sample_rate}, XMP_MIN_SRATE, XMP_MAX_SRATE);
-  if (xmp_start_player(playing->context, rate, 0) != 0) {
+  if (!playing->tune.start(rate, end_mode == kLoopForever)) {
     refuse(result, kNoMemory, "not enough memory to play the tune at " + at);
     return;
   }
-  playing->started = true;
-  // The player's personality can only be chosen once it plays; nothing is rendered yet.
-  xmp_set_player(playing->context, XMP_PLAYER_MODE, XMP_MODE_PROTRACKER);
-  playing->loops = end_mode == kLoopForever ? 0 : 1;
-
   // Loading sets every channel to the general level; the callback applies it first thing.
-  for (auto& volume : channel_volumes_) volume.store(general_volume_, std::memory_order_relaxed);
+  volumes_.loaded();
   int position = std::min<int>(device, kSilentOutput);
   bool tried = false;
   {
@@ -345,19 +302,7 @@ bool XmpSdlPlayer::open_output(Playing& playing, int position, int sample_rate) 
 
 void XmpSdlPlayer::audio_callback(void* user, std::uint8_t* stream, int length) {
   Playing& playing = *static_cast<Playing*>(user);
-  XmpSdlPlayer& player = *playing.player;
-  for (int i = 0; i < kChannels; ++i) {
-    const int volume = player.channel_volumes_[i].load(std::memory_order_relaxed);
-    if (volume != playing.applied_volumes[i]) {
-      // libxmp counts a channel's volume in 0-100; v/256 of full, truncated.
-      xmp_channel_vol(playing.context, i, volume * 100 / 256);
-      playing.applied_volumes[i] = volume;
-    }
-  }
-  if (playing.ended || xmp_play_buffer(playing.context, stream, length, playing.loops) != 0) {
-    playing.ended = true;
-    std::memset(stream, 0, static_cast<std::size_t>(length));
-  }
+  playing.tune.render(stream, length, playing.player->volumes_);
 }
 
 // The plain callback, timed, then what it rendered handed to the meter. The meter's own work is
@@ -367,12 +312,11 @@ void XmpSdlPlayer::measured_callback(void* user, std::uint8_t* stream, int lengt
   audio_callback(user, stream, length);
   const std::uint64_t cpu_ns = thread_cpu_ns() - cpu_start;
   const Playing& playing = *static_cast<const Playing*>(user);
-  xmp_frame_info info{};
-  info.loop_count = -1;
-  if (!playing.ended) xmp_get_frame_info(playing.context, &info);
+  int loop_count = -1, order = 0;
+  playing.tune.position(loop_count, order);
   const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
   playing.meter->rendered({samples, static_cast<std::size_t>(length) / sizeof(std::int16_t)},
-                          cpu_ns, info.loop_count, info.pos);
+                          cpu_ns, loop_count, order);
 }
 
 void XmpSdlPlayer::stop_module() {

@@ -12,6 +12,7 @@
 
 #include "music/module_player.h"
 #include "music/playback_meter.h"
+#include "music/xmp_tune.h"
 
 namespace music {
 
@@ -93,9 +94,7 @@ class XmpSdlPlayer final : public ModulePlayer {
   std::string audio_failure_;
   std::array<bool, kOutputCount> present_{};
   std::array<std::string, kOutputCount> names_{};
-  // The level every channel takes when a module is loaded: 0 until the first volume call.
-  std::uint8_t general_volume_ = 0;
-  std::array<std::atomic<std::uint8_t>, 4> channel_volumes_{};
+  ChannelVolumes volumes_;
   PlaybackMeter* meter_ = nullptr;
   std::unique_ptr<Playing> playing_;
 };

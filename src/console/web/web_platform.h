@@ -21,8 +21,6 @@ class WebPlatform final : public host::Host {
  public:
   WebPlatform();
   ~WebPlatform() override;
-  WebPlatform(const WebPlatform&) = delete;
-  WebPlatform& operator=(const WebPlatform&) = delete;
 
   void bell() override;
   // From now on every frame is drawn in the visible half of each blink: the program is ending,

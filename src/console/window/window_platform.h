@@ -32,7 +32,7 @@ bool display_named();
 
 // All SDL video is on the thread that creates this object, which must be the program thread.
 // Events are taken when the X connection has some (a thread of X11Link watches it), after every
-// frame drawn, and otherwise ten times a second; a present draws only the cells that changed.
+// frame drawn, and otherwise once a second; a present draws only the cells that changed.
 // A close of the window, or its destruction by another client, ends the run with status 0; a
 // lost connection to the server with status 1 (ProgramExit thrown from the next call).
 class WindowPlatform final : public host::Host {
@@ -41,8 +41,6 @@ class WindowPlatform final : public host::Host {
   WindowPlatform();
   ~WindowPlatform() override;
 
-  WindowPlatform(const WindowPlatform&) = delete;
-  WindowPlatform& operator=(const WindowPlatform&) = delete;
 
   void bell() override;
 
