@@ -41,7 +41,6 @@ class WindowPlatform final : public host::Host {
   WindowPlatform();
   ~WindowPlatform() override;
 
-
   void bell() override;
 
   // Frames drawn into the window since it opened: every change, blink phase, expose, resize.
