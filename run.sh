@@ -1,6 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds into build/, and starts the reader next to its tune.
+# ./run.sh web [PORT]: builds the browser page into build/web/page/ instead and serves it on
+# 127.0.0.1 (port 8080 by default) with the two headers it needs.
 set -euo pipefail
+if [ "${1:-}" = web ]; then
+  echo "talvik: checking the Debian packages the page needs"
+  # emscripten compiles the page; dpkg-dev unpacks libxmp's source package; node serves it (a
+  # node already there, Debian's or not, is used as it is).
+  TALVIK_PACKAGES="emscripten dpkg-dev$(command -v node >/dev/null 2>&1 || echo ' nodejs')" \
+    source "$(dirname "$0")/scripts/setup.sh"
+  echo "talvik: building the page into build/web/page/ (the first time takes a minute)"
+  talvik_build "$talvik_root/build" talvik_web >/dev/null
+  exec node "$talvik_root/web/serve.mjs" "$talvik_root/build/web/page" "${2:-8080}"
+fi
 echo "talvik: checking the Debian packages it needs"
 source "$(dirname "$0")/scripts/setup.sh"
 echo "talvik: building into build/ (the first time takes a minute or two)"

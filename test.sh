@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting of every C++ file, builds into build/ with
-# warnings as errors, and runs the whole suite through ctest; then the suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, all but the tmux and X server
-# tests, label e2e), the whole tree once more with clang (build-clang/, warnings as errors, not
-# run), and a short fuzzing run of the key decoder. ctest runs as many tests at once as there are
-# processors; the few that need a quiet machine run alone (tests/CMakeLists.txt lists them).
+# warnings as errors (the browser page too, in build/web/), and runs the whole suite through
+# ctest; then the suite again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/,
+# all but the tmux, X server and browser tests: labels e2e and web), the whole tree once more with
+# clang (build-clang/, warnings as errors, not run), and a short fuzzing run of the key decoder.
+# ctest runs as many tests at once as there are processors; the few that need a quiet machine run
+# alone (tests/CMakeLists.txt lists them).
 set -euo pipefail
 # strace: reader_bench's count of system calls at a menu. matchbox-window-manager: the window
 # tests' full screen, which only a window manager grants. clang and its runtime: the second
-# compiler's warnings and the fuzzer.
-TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils xvfb xdotool x11-apps strace matchbox-window-manager clang clang-format libclang-rt-14-dev" source "$(dirname "$0")/scripts/setup.sh"
+# compiler's warnings and the fuzzer. emscripten, chromium, dpkg-dev (to unpack libxmp's source
+# package) and npm (unless a node of its own brings one): the browser page and its tests.
+web_packages="emscripten chromium dpkg-dev$(command -v npm >/dev/null 2>&1 || echo ' npm')"
+TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils xvfb xdotool x11-apps strace matchbox-window-manager clang clang-format libclang-rt-14-dev $web_packages" source "$(dirname "$0")/scripts/setup.sh"
 
 echo "talvik: checking the formatting"
 (cd "$talvik_root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
@@ -19,11 +22,13 @@ talvik_jobs=$(nproc 2>/dev/null || echo 2)
 (cd "$talvik_root/build" && ctest --output-on-failure --timeout 300 -j "$talvik_jobs" "$@")
 
 echo "talvik: the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
-talvik_build "$talvik_root/build-asan" all -DTALVIK_WERROR=ON -DTALVIK_SANITIZE=ON -DTALVIK_BENCH=OFF
-(cd "$talvik_root/build-asan" && ctest --output-on-failure --timeout 300 -j "$talvik_jobs" -LE e2e)
+talvik_build "$talvik_root/build-asan" all -DTALVIK_WERROR=ON -DTALVIK_SANITIZE=ON -DTALVIK_BENCH=OFF \
+  -DTALVIK_WEB=OFF
+(cd "$talvik_root/build-asan" &&
+  ctest --output-on-failure --timeout 300 -j "$talvik_jobs" -LE 'e2e|web')
 
 echo "talvik: the whole tree with clang"
-CC=clang CXX=clang++ talvik_build "$talvik_root/build-clang" all -DTALVIK_WERROR=ON
+CC=clang CXX=clang++ talvik_build "$talvik_root/build-clang" all -DTALVIK_WERROR=ON -DTALVIK_WEB=OFF
 
 fuzzer_runtime=$(ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a 2>/dev/null | head -n 1 || true)
 if command -v clang++ >/dev/null 2>&1 && [ -n "$fuzzer_runtime" ]; then

@@ -72,6 +72,7 @@ std::optional<double> Figures::get(const std::string& name) const {
 
 std::vector<std::string> Strain::wrap(std::vector<std::string> argv) const {
   if (name == "pinned") argv.insert(argv.begin(), {"taskset", "-c", "0"});
+  if (name == "sleep") argv.insert(argv.begin(), {"env", "TALVIK_WAIT=sleep"});
   return argv;
 }
 
@@ -85,7 +86,9 @@ std::optional<std::vector<Strain>> parse_strains(std::string_view list) {
   std::vector<Strain> strains;
   std::istringstream names{std::string(list)};
   for (std::string name; std::getline(names, name, ',');) {
-    if (name != "plain" && name != "pinned" && name != "busy") return std::nullopt;
+    if (name != "plain" && name != "pinned" && name != "busy" && name != "sleep") {
+      return std::nullopt;
+    }
     strains.push_back(Strain{name});
   }
   return strains;

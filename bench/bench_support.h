@@ -50,15 +50,18 @@ class Figures {
 
 // How the machine is loaded while a measurement runs.
 struct Strain {
-  std::string name;  // "plain", "pinned" or "busy"; figure names of a strained run start with it
-  // What a measured program is run under: nothing, or taskset pinning it to processor 0.
+  // "plain", "pinned", "busy", or "sleep" (the program's sleeping mode, TALVIK_WAIT=sleep, on an
+  // otherwise plain machine); figure names of a strained run start with it.
+  std::string name;
+  // What a measured program is run under: nothing, taskset pinning it to processor 0, or env
+  // setting TALVIK_WAIT=sleep.
   std::vector<std::string> wrap(std::vector<std::string> argv) const;
   // Starts what the strain needs (busy processes, one per processor) until the result is gone.
   std::unique_ptr<testing_support::BusyProcesses> begin() const;
   // "" for the plain run, else the name and a dot.
   std::string prefix() const { return name == "plain" ? "" : name + "."; }
 };
-// Parses "plain,pinned,busy" (any of them, in any order); nullopt for an unknown name.
+// Parses "plain,pinned,busy,sleep" (any of them, in any order); nullopt for an unknown name.
 std::optional<std::vector<Strain>> parse_strains(std::string_view list);
 
 }  // namespace bench

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench_support.h"
@@ -42,6 +43,10 @@ int measure_on_terminal(const char* out_path) {
   console::host::install_signal_handlers();
   console::terminal::TerminalPlatform platform;
   console::Console con(platform);
+  // As the program does: TALVIK_WAIT=sleep measures the sleeping pauses.
+  if (const char* wait = std::getenv("TALVIK_WAIT"); wait && std::string_view(wait) == "sleep") {
+    con.set_wait_mode(console::WaitMode::kSleep);
+  }
   con.set_cursor_shape(6, 7, false);
   con.present();
 

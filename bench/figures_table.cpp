@@ -102,7 +102,8 @@ void print_pauses(const Figures& figures, const std::vector<Strain>& strains, bo
   for (const Strain& strain : strains) {
     heading.push_back(strain.name == "plain"    ? "plain"
                       : strain.name == "pinned" ? "pinned"
-                                                : "every processor busy");
+                      : strain.name == "busy"   ? "every processor busy"
+                                                : "sleeping (`TALVIK_WAIT=sleep`)");
   }
   table.print(heading);
 }
@@ -122,20 +123,27 @@ void print_tables(const Figures& figures, const std::vector<Strain>& strains, bo
              table.show_if("less", "`less`, 100-line text, to its first screen: ",
                            "less.start_to_screen.median", "%.1f ms")});
   table.row({"calibration of the pause", table.show("console.calibration", "%.0f ms"), ""});
+  const bool sleeping = std::any_of(strains.begin(), strains.end(),
+                                    [](const Strain& strain) { return strain.name == "sleep"; });
+  const auto and_sleeping = [&](const std::string& name, const char* pattern) {
+    return sleeping ? "; " + table.show("sleep." + name, pattern) + " with `TALVIK_WAIT=sleep`"
+                    : std::string();
+  };
   table.row({"bytes to the terminal per second, menu idle, clock running",
-             table.show("menu.bytes_per_s", "%.0f B/s") + " (the clock's seconds)",
+             table.show("menu.bytes_per_s", "%.1f B/s") + " (the clock's seconds)",
              table.show_if("less", "`less` at its prompt: ", "less.bytes_per_s", "%.0f B/s")});
   table.row({"system calls per second, menu idle (strace; a lower bound)",
              table.show("menu.syscalls_per_s", "%.0f") + " in all, " +
                  table.show("menu.program_thread_syscalls_per_s", "%.0f") +
-                 " on the program thread",
+                 " on the program thread" + and_sleeping("menu.syscalls_per_s", "%.0f in all"),
              ""});
   table.row({"resident memory at a menu, music playing", table.show("menu.resident", "%.1f MB"),
              table.show_if("less", "`less`: ", "less.resident", "%.1f MB") +
                  table.show_if("openmpt123", ", `openmpt123` playing the tune: ",
                                "openmpt.resident", "%.1f MB")});
   table.row({"CPU at an idle menu",
-             table.show("menu.cpu_percent", "%.0f %% of one core") + " (the menus' busy poll)",
+             table.show("menu.cpu_percent", "%.0f %% of one core") + " (the menus' busy poll)" +
+                 and_sleeping("menu.cpu_percent", "%.2f %%"),
              table.show_if("less", "`less`: ", "less.cpu_percent", "%.0f %%")});
   table.row({"CPU per second of audio",
              table.show("music_callback_cpu_real_time", "%.2f ms", 1e-3) + " in the callback, " +

@@ -2,7 +2,7 @@
 // user would otherwise run (less for a text, openmpt123 for the tune). Each figure is printed as
 // a line "name value unit" as soon as it is measured; the tables of the README follow, built from
 // those lines alone, and the run fails when a figure a table names was never printed.
-// Usage: reader_bench [--runs N] [--strain plain,pinned,busy] [--program PATH]
+// Usage: reader_bench [--runs N] [--strain plain,pinned,busy,sleep] [--program PATH]
 //                     [--console-bench PATH] [--markdown] [--from FILE]
 // --from measures nothing: it builds the tables from the figure lines of an earlier run's output.
 #include <fcntl.h>
@@ -72,7 +72,7 @@ double seconds_between(Clock::time_point from, Clock::time_point to) {
 
 struct Options {
   int runs = 5;
-  std::vector<Strain> strains{{"plain"}, {"pinned"}, {"busy"}};
+  std::vector<Strain> strains{{"plain"}, {"pinned"}, {"busy"}, {"sleep"}};
   std::string program = TALVIK_BINARY;
   std::string console_bench = CONSOLE_BENCH;
   bool markdown = false;
@@ -139,7 +139,8 @@ void measure_prompt_sweep(PtySession& talvik, const Strain& strain, Figures& fig
 }
 
 // The menu idle for the same seconds as less at its prompt, when less runs.
-void measure_idle(PtySession& talvik, PtySession* less, Figures& figures) {
+void measure_idle(PtySession& talvik, PtySession* less, const Strain& strain, Figures& figures) {
+  const std::string menu = strain.prefix() + "menu.";
   using testing_support::process_cpu_seconds;
   const std::size_t talvik_bytes = talvik.output().size();
   const std::size_t less_bytes = less ? less->output().size() : 0;
@@ -153,16 +154,16 @@ void measure_idle(PtySession& talvik, PtySession* less, Figures& figures) {
     talvik.pump_for(kIdleWindow);
   }
   const double wall = seconds_between(begin, Clock::now());
-  figures.add("menu.bytes_per_s", static_cast<double>(talvik.output().size() - talvik_bytes) / wall,
-              "B/s");
-  figures.add("menu.cpu_percent", 100 * (process_cpu_seconds(talvik.pid()) - talvik_cpu) / wall,
+  figures.add(menu + "bytes_per_s",
+              static_cast<double>(talvik.output().size() - talvik_bytes) / wall, "B/s");
+  figures.add(menu + "cpu_percent", 100 * (process_cpu_seconds(talvik.pid()) - talvik_cpu) / wall,
               "%");
   const auto audio_ns_after = testing_support::threads_cpu_ns(talvik.pid(), "SDLAudio");
   if (audio_ns && audio_ns_after) {
-    figures.add("menu.audio_thread_us_per_s", (*audio_ns_after - *audio_ns) / 1e3 / wall, "us/s");
+    figures.add(menu + "audio_thread_us_per_s", (*audio_ns_after - *audio_ns) / 1e3 / wall, "us/s");
   }
   if (const auto kb = testing_support::resident_kb(talvik.pid())) {
-    figures.add("menu.resident", static_cast<double>(*kb) / 1024, "MB");
+    figures.add(menu + "resident", static_cast<double>(*kb) / 1024, "MB");
   }
   if (less) {
     figures.add("less.bytes_per_s", static_cast<double>(less->output().size() - less_bytes) / wall,
@@ -178,7 +179,7 @@ void measure_idle(PtySession& talvik, PtySession* less, Figures& figures) {
 // System calls a second at the idle menu, counted by strace: the whole process (every thread,
 // the audio thread's writes included) and the program thread alone. Tracing slows each call, so
 // these are lower bounds.
-void measure_system_calls(PtySession& talvik, Figures& figures) {
+void measure_system_calls(PtySession& talvik, const Strain& strain, Figures& figures) {
   if (!testing_support::on_path("strace")) return;
   const std::string seconds = std::to_string(std::chrono::seconds(kTraceWindow).count());
   for (const bool all_threads : {true, false}) {
@@ -212,8 +213,8 @@ void measure_system_calls(PtySession& talvik, Figures& figures) {
         calls.emplace_back(count, words.back());
       }
     }
-    const std::string name =
-        all_threads ? "menu.syscalls_per_s" : "menu.program_thread_syscalls_per_s";
+    const std::string name = strain.prefix() + (all_threads ? "menu.syscalls_per_s"
+                                                            : "menu.program_thread_syscalls_per_s");
     figures.add(name, total / wall, "calls/s");
     if (!all_threads) {
       std::sort(calls.rbegin(), calls.rend());
@@ -257,10 +258,11 @@ void measure_art_page(PtySession& talvik, const Strain& strain, Figures& figures
   }
 }
 
-// From the art prompt back to the main menu, then E. The fade is a busy wait on the program
-// thread, and closing the audio device after it is the first time that thread sleeps for more
-// than a moment: the fade lasts from the key until then. (Taking the key from the keyboard buffer
-// may sleep on its lock for an instant, hence the first samples are passed over.) The cleared
+// From the art prompt back to the main menu, then E. Closing the audio device after the fade
+// is the first time the program thread sleeps for long: the fade lasts from the key until then.
+// A busy fade never sleeps; a sleeping one (TALVIK_WAIT=sleep) sleeps through each 7 ms step,
+// never longer than kStepSleep at a time, so the fade ends where the first longer sleep begins.
+// (Taking the key from the keyboard buffer may sleep on its lock for an instant.) The cleared
 // screen comes once the device is closed, which takes SDL's disk output up to 100 ms; when the
 // closing is too quick to be seen, the cleared screen marks the end.
 void measure_exit_fade(PtySession& talvik, const Strain& strain, Figures& figures) {
@@ -273,13 +275,21 @@ void measure_exit_fade(PtySession& talvik, const Strain& strain, Figures& figure
   from = talvik.output().size();
   const auto typed = Clock::now();
   talvik.type("e");
-  constexpr auto kKeyTaken = 50ms;
-  std::optional<Clock::time_point> asleep;
+  constexpr auto kStepSleep = 12ms;
+  std::optional<Clock::time_point> asleep, sleep_began;
+  bool woke = false;  // the key has woken the thread (a sleeping menu waits asleep)
   while (!asleep && Clock::now() - typed < 10s) {
     const auto state = testing_support::thread_state(talvik.pid(), talvik.pid());
     if (!state) break;
-    if ((*state == 'S' || *state == 'D') && Clock::now() - typed > kKeyTaken) asleep = Clock::now();
-    std::this_thread::sleep_for(500us);
+    const auto now = Clock::now();
+    if (*state == 'S' || *state == 'D') {
+      if (woke && !sleep_began) sleep_began = now;
+      if (sleep_began && now - *sleep_began > kStepSleep) asleep = sleep_began;
+    } else {
+      woke = true;
+      sleep_began.reset();
+    }
+    std::this_thread::sleep_for(200us);
   }
   if (talvik.wait_exit(10000ms) == -1) return;
   // The key's own echo (the highlight) comes at once; the fade writes nothing.
@@ -393,6 +403,8 @@ void measure_under(const Strain& strain, const Options& options, const std::stri
                    Figures& figures) {
   const auto busy = strain.begin();
   const bool plain = strain.name == "plain";
+  // The idle menu is measured on a quiet machine, in both ways of waiting.
+  const bool idle_measured = plain || strain.name == "sleep";
   const testing_support::Finished console =
       testing_support::run_to_end(strain.wrap({options.console_bench}), true);
   figures.add_output(console.output, strain.prefix() + "console.");
@@ -407,12 +419,12 @@ void measure_under(const Strain& strain, const Options& options, const std::stri
   talvik->type("\r");
   if (talvik->wait_for(kMainMenuText, from, 5s)) {
     talvik->pump_for(kMenuSettle);
-    if (plain) measure_idle(*talvik, less.get(), figures);
+    if (idle_measured) measure_idle(*talvik, less.get(), strain, figures);
     if (less) {
       less->type("q");
       if (less->wait_exit(2000ms) == -1) less->stop(SIGKILL, 1000ms);
     }
-    if (plain) measure_system_calls(*talvik, figures);
+    if (idle_measured) measure_system_calls(*talvik, strain, figures);
     measure_art_page(*talvik, strain, figures);
     measure_exit_fade(*talvik, strain, figures);
   }
@@ -460,9 +472,10 @@ std::optional<Options> parse_options(int argc, char** argv) {
 int main(int argc, char** argv) {
   const auto options = parse_options(argc, argv);
   if (!options) {
-    std::fprintf(stderr,
-                 "usage: reader_bench [--runs N] [--strain plain,pinned,busy] [--program PATH]\n"
-                 "                    [--console-bench PATH] [--markdown] [--from FILE]\n");
+    std::fprintf(
+        stderr,
+        "usage: reader_bench [--runs N] [--strain plain,pinned,busy,sleep] [--program PATH]\n"
+        "                    [--console-bench PATH] [--markdown] [--from FILE]\n");
     return 2;
   }
   if (!options->from.empty()) {

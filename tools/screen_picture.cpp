@@ -9,18 +9,17 @@
 // FILE.png. With --check, nothing is written: the picture is compared with FILE.png, and the
 // status is 1 when they differ.
 //
-// A KEY is one character (itself), or one of Enter Esc Tab Backspace Space Up Down Left Right
-// Home End PgUp PgDn Ins Del F1 ... F10.
+// A KEY is one character (itself), or a key of the keymap by its name: Enter Esc Tab Backspace
+// Space Up Down Left Right Home End PgUp PgDn Ins Del F1 ... F10.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
-#include "console/keys.h"
+#include "console/host/keymap.h"
 #include "console/offscreen/offscreen_platform.h"
 #include "console/program_exit.h"
 #include "console/window/rasteriser.h"
@@ -31,33 +30,9 @@
 
 namespace {
 
-namespace keys = console::keys;
-
 std::optional<console::KeyStroke> parse_key(const std::string& name) {
   if (name.size() == 1) return console::KeyStroke{static_cast<std::uint8_t>(name[0]), 0};
-  static const std::map<std::string, console::KeyStroke> named = {
-      {"Enter", keys::kEnterKey},
-      {"Esc", keys::kEscKey},
-      {"Tab", keys::kTabKey},
-      {"Backspace", keys::kBackspaceKey},
-      {"Space", {keys::kSpace, 0x39}},
-      {"Up", keys::extended(keys::kUp)},
-      {"Down", keys::extended(keys::kDown)},
-      {"Left", keys::extended(keys::kLeft)},
-      {"Right", keys::extended(keys::kRight)},
-      {"Home", keys::extended(keys::kHome)},
-      {"End", keys::extended(keys::kEnd)},
-      {"PgUp", keys::extended(keys::kPgUp)},
-      {"PgDn", keys::extended(keys::kPgDn)},
-      {"Ins", keys::extended(keys::kIns)},
-      {"Del", keys::extended(keys::kDel)},
-  };
-  if (const auto it = named.find(name); it != named.end()) return it->second;
-  if (name.size() >= 2 && name[0] == 'F') {
-    const int n = std::atoi(name.c_str() + 1);
-    if (n >= 1 && n <= 10 && name == "F" + std::to_string(n))
-      return keys::extended(keys::function_key(n));
-  }
+  if (const console::host::KeyRow* row = console::host::key_named(name)) return row->stroke;
   return std::nullopt;
 }
 
@@ -109,10 +84,14 @@ std::optional<Capture> run_script(const std::vector<console::KeyStroke>& script,
 }
 
 int usage() {
+  std::string names;
+  for (const console::host::KeyRow& row : console::host::keymap()) {
+    if (row.name != nullptr) names = names + " " + row.name;
+  }
   std::fprintf(stderr,
                "usage: talvik_picture [--check] FILE.png [--wait N] [KEY...]\n"
-               "KEY: one character, or Enter Esc Tab Backspace Space Up Down Left Right Home "
-               "End PgUp PgDn Ins Del F1..F10\n");
+               "KEY: one character, or one of%s\n",
+               names.c_str());
   return 2;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/utf8.h"  // append_utf8, for the glyphs
+
 namespace console {
 
 // The glyph the PC shows for each byte, control codes included (0 shows as a blank).
@@ -16,11 +18,8 @@ extern const std::array<char32_t, 256> kCp437Glyphs;
 // character to the byte whose glyph it is; nullopt when code page 437 has no such glyph.
 std::optional<std::uint8_t> cp437_from_unicode(char32_t ch);
 
-// Turns UTF-8 text into CP437 bytes. Characters without a CP437 glyph, and malformed UTF-8,
-// become '?'.
+// Turns UTF-8 text into CP437 bytes. A character without a CP437 glyph becomes '?', and so does
+// each bad piece of the UTF-8 (as `decode_utf8` cuts them).
 std::string cp437_from_utf8(std::string_view utf8);
-
-// Appends the UTF-8 form of a Unicode character.
-void append_utf8(std::string& out, char32_t ch);
 
 }  // namespace console

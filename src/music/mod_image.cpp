@@ -8,8 +8,12 @@ namespace {
 constexpr std::size_t kFirstInstrument = 20;
 constexpr std::size_t kInstrumentRecordBytes = 30;
 constexpr std::size_t kSampleLengthOffset = 22;  // big-endian, in 16-bit words
+constexpr std::size_t kFinetuneOffset = 24;
+constexpr std::size_t kVolumeOffset = 25;
+constexpr std::size_t kSongLength = 20 + 31 * 30;
 constexpr std::size_t kOrderList = 20 + 31 * 30 + 2;
 constexpr std::size_t kOrderEntries = 128;
+constexpr std::uint8_t kMaxVolume = 64;
 
 std::size_t pattern_count(std::span<const std::uint8_t> image) {
   const auto orders = image.subspan(kOrderList, kOrderEntries);
@@ -26,6 +30,22 @@ std::size_t required_module_size(std::span<const std::uint8_t> image) {
     size += 2 * ((std::size_t{image[at]} << 8) | image[at + 1]);
   }
   return size;
+}
+
+bool looks_like_module_header(std::span<const std::uint8_t> image) {
+  if (image.size() < kModuleHeaderBytes) return false;
+  for (std::size_t i = 0; i < 31; ++i) {
+    const std::size_t record = kFirstInstrument + i * kInstrumentRecordBytes;
+    if (image[record + kFinetuneOffset] > 0x0F || image[record + kVolumeOffset] > kMaxVolume) {
+      return false;
+    }
+  }
+  return image[kSongLength] >= 1 && image[kSongLength] <= kOrderEntries;
+}
+
+void present_as_four_channel_module(std::span<std::uint8_t> image) {
+  if (image.size() < kModuleHeaderBytes) return;
+  std::copy_n("M.K.", 4, image.begin() + kSignatureOffset);
 }
 
 void strip_volume_slides(std::span<std::uint8_t> image) {

@@ -51,11 +51,9 @@ int open_module_file(std::string_view name, const std::vector<std::string>& fold
   int error = ENOENT;
   for (const std::string& path : module_paths(name, folders)) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0) {
-      if (opened != nullptr) *opened = path;
-      return fd;
-    }
     error = errno;
+    if (opened != nullptr) *opened = path;
+    if (fd >= 0) return fd;
     if (!does_not_exist(error)) break;
   }
   errno = error;

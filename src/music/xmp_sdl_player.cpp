@@ -8,12 +8,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "console/host/session_bus.h"
+#include "console/host/stderr_hold.h"
 #include "music/mod_image.h"
 #include "music/module_file.h"
 
@@ -23,41 +29,135 @@ namespace {
 constexpr std::size_t kMaxFileName = 52;
 constexpr int kChannels = 4;
 
-// SDL's own messages go where the terminal sends stderr while it owns the screen (a log).
+// SDL's own messages go to stderr, where the player's calls hold them unless they are asked for.
 void log_to_stderr(void*, int, SDL_LogPriority, const char* message) {
   std::fprintf(stderr, "talvik: audio: %s\n", message);
 }
 
-enum class ReadOutcome { kRead, kMissing, kUnusable, kTooLarge };
+bool asked_for(const char* value) {
+  return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
 
-// The whole file, or why not. Opened without blocking, so that a FIFO cannot hang the start.
-ReadOutcome read_whole_file(const std::string& name, const std::vector<std::string>& folders,
-                            std::vector<std::uint8_t>& bytes) {
-  const int fd = open_module_file(name, folders);
+// A path as the user can find it: one taken from the current folder made absolute.
+std::string shown_path(const std::string& path) {
+  std::error_code error;
+  const auto absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
+}
+
+// "a", "a or b", "a, b or c".
+std::string listed(const std::vector<std::string>& items) {
+  std::string list;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) list += i + 1 == items.size() ? " or " : ", ";
+    list += items[i];
+  }
+  return list;
+}
+
+struct FileRead {
+  enum Outcome { kRead, kMissing, kUnreadable, kFolder, kNotAFile, kTooLarge, kEndedEarly };
+  Outcome outcome = kUnreadable;
+  int error = 0;          // errno, for kUnreadable
+  std::string path;       // the one opened, or the one the search ended at
+  std::size_t bytes = 0;  // the file's size, for kTooLarge and kEndedEarly
+};
+
+// The whole file into `bytes`, or why not. Opened without blocking, so that a FIFO cannot hang
+// the start. std::bad_alloc leaves `file.path` set.
+void read_whole_file(const std::string& name, const std::vector<std::string>& folders,
+                     FileRead& file, std::vector<std::uint8_t>& bytes) {
+  const int fd = open_module_file(name, folders, &file.path);
   if (fd < 0) {
-    return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::kMissing : ReadOutcome::kUnusable;
+    file.error = errno;
+    file.outcome = errno == ENOENT || errno == ENOTDIR ? FileRead::kMissing : FileRead::kUnreadable;
+    return;
   }
-  ReadOutcome outcome = ReadOutcome::kUnusable;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    const auto size = static_cast<std::size_t>(info.st_size);
-    if (size > XmpSdlPlayer::kMaxModuleBytes) {
-      outcome = ReadOutcome::kTooLarge;
-    } else {
-      bytes.resize(size);
-      std::size_t got = 0;
-      while (got < size) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-      }
-      bytes.resize(got);
-      if (got == size) outcome = ReadOutcome::kRead;
-    }
+  if (::fstat(fd, &info) != 0) {
+    file.error = errno;
+    return;
   }
-  ::close(fd);
-  return outcome;
+  if (S_ISDIR(info.st_mode)) {
+    file.outcome = FileRead::kFolder;
+    return;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    file.outcome = FileRead::kNotAFile;
+    return;
+  }
+  file.bytes = static_cast<std::size_t>(info.st_size);
+  if (file.bytes > XmpSdlPlayer::kMaxModuleBytes) {
+    file.outcome = FileRead::kTooLarge;
+    return;
+  }
+  bytes.resize(file.bytes);
+  std::size_t got = 0;
+  while (got < file.bytes) {
+    const ssize_t n = ::read(fd, bytes.data() + got, file.bytes - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      file.error = errno;
+      return;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  file.outcome = got == file.bytes ? FileRead::kRead : FileRead::kEndedEarly;
+}
+
+struct Refusal {
+  PlayResult outcome;
+  std::string why;  // what the message says after "no music: "
+};
+
+// Why the file looked for as `name` cannot be played, as far as its reading and its header tell;
+// nothing when libxmp may be asked to load it.
+std::optional<Refusal> refusal_of(const FileRead& file, const std::vector<std::uint8_t>& image,
+                                  const std::string& name,
+                                  const std::vector<std::string>& folders) {
+  const std::string at = shown_path(file.path);
+  const auto size = std::to_string(image.size());
+  switch (file.outcome) {
+    case FileRead::kRead: break;
+    case FileRead::kMissing: {
+      std::vector<std::string> looked = module_paths(name, folders);
+      for (std::string& path : looked) path = shown_path(path);
+      return Refusal{kFileUnusable, "found no tune at " + listed(looked)};
+    }
+    case FileRead::kUnreadable:
+      return Refusal{kFileUnusable,
+                     "cannot read the tune at " + at + ": " + std::strerror(file.error)};
+    case FileRead::kFolder: return Refusal{kFileUnusable, "the tune at " + at + " is a folder"};
+    case FileRead::kNotAFile: return Refusal{kFileUnusable, "the tune at " + at + " is not a file"};
+    case FileRead::kTooLarge:
+      return Refusal{kNoMemory, "the tune at " + at + " is too large for a module: " +
+                                    std::to_string(file.bytes) + " bytes, more than " +
+                                    std::to_string(XmpSdlPlayer::kMaxModuleBytes)};
+    case FileRead::kEndedEarly:
+      return Refusal{kFileUnusable, "cannot read the tune at " + at + ": it ended after " + size +
+                                        " of its " + std::to_string(file.bytes) + " bytes"};
+  }
+  if (image.empty()) {
+    return Refusal{kFileUnusable, "the tune at " + at + " is empty"};
+  }
+  if (image.size() < kModuleHeaderBytes) {
+    return Refusal{kFileUnusable,
+                   "the tune at " + at + " is too short for a module: " + size + " bytes"};
+  }
+  if (!looks_like_module_header(image)) {
+    return Refusal{kFileUnusable, "the tune at " + at + " is not a 4-channel MOD module"};
+  }
+  if (const std::size_t required = required_module_size(image); image.size() < required) {
+    return Refusal{kFileUnusable, "the tune at " + at + " is cut short: " + size + " of the " +
+                                      std::to_string(required) + " bytes its header calls for"};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -83,24 +183,29 @@ struct XmpSdlPlayer::Playing {
 };
 
 XmpSdlPlayer::XmpSdlPlayer(std::vector<std::string> module_folders)
-    : module_folders_(std::move(module_folders)) {
+    : module_folders_(std::move(module_folders)),
+      show_sound_log_(asked_for(std::getenv(kSoundLogVariable))) {
   present_[kSilentOutput] = true;
 }
 
 XmpSdlPlayer::~XmpSdlPlayer() {
   stop_module();
   if (audio_ready_) {
+    const console::host::StderrHold hold(sound_log());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
 }
 
 void XmpSdlPlayer::detect_sound_devices() {
+  const console::host::StderrHold hold(sound_log());
   if (!audio_ready_) {
     // Ctrl-C, SIGTERM and SIGHUP belong to the program's own handlers, not to SDL's events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_LogSetOutputFunction(log_to_stderr, nullptr);
+    console::host::prevent_session_bus_launch();
     audio_ready_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!audio_ready_) audio_failure_ = SDL_GetError();
   }
   present_.fill(false);
   names_.fill({});
@@ -126,6 +231,11 @@ void XmpSdlPlayer::set_channel_volumes(std::uint8_t v1, std::uint8_t v2, std::ui
   }
 }
 
+void XmpSdlPlayer::refuse(std::uint16_t& result, PlayResult outcome, std::string why) {
+  result = outcome;
+  messages_.push_back("no music: " + std::move(why));
+}
+
 void XmpSdlPlayer::play_module(std::uint16_t& result, std::uint8_t device,
                                std::uint16_t sample_rate, std::uint8_t skip_volume_slides,
                                std::uint8_t end_mode, std::string_view file_name) {
@@ -133,52 +243,56 @@ void XmpSdlPlayer::play_module(std::uint16_t& result, std::uint8_t device,
     result = kAlreadyPlaying;
     return;
   }
+  const std::string name(file_name.substr(0, std::min(file_name.size(), kMaxFileName)));
   std::vector<std::uint8_t> image;
+  FileRead file;
   std::unique_ptr<Playing> playing;
   try {
-    const std::string name(file_name.substr(0, std::min(file_name.size(), kMaxFileName)));
-    switch (read_whole_file(name, module_folders_, image)) {
-      case ReadOutcome::kRead: break;
-      case ReadOutcome::kMissing:
-        missing_module_paths_ = module_paths(name, module_folders_);
-        // The first is the name as given, taken from the current folder.
-        if (std::error_code error; true) {
-          const auto absolute = std::filesystem::absolute(name, error);
-          if (!error) missing_module_paths_.front() = absolute.lexically_normal().string();
-        }
-        result = kFileUnusable;
-        return;
-      case ReadOutcome::kUnusable: result = kFileUnusable; return;
-      case ReadOutcome::kTooLarge: result = kNoMemory; return;
-    }
+    read_whole_file(name, module_folders_, file, image);
     playing = std::make_unique<Playing>();
   } catch (const std::bad_alloc&) {
-    result = kNoMemory;
+    refuse(result, kNoMemory, "not enough memory for the tune at " + shown_path(file.path));
     return;
   }
-  if (image.size() < required_module_size(image)) {
-    result = kFileUnusable;
+  if (auto refusal = refusal_of(file, image, name, module_folders_)) {
+    refuse(result, refusal->outcome, std::move(refusal->why));
     return;
   }
+  const std::string at = shown_path(file.path);
+  const std::string not_a_module = "the tune at " + at + " is not a 4-channel MOD module";
+  present_as_four_channel_module(image);
   if (skip_volume_slides != 0) strip_volume_slides(image);
 
   playing->player = this;
   playing->meter = meter_;
   playing->context = xmp_create_context();
   if (playing->context == nullptr) {
-    result = kNoMemory;
+    refuse(result, kNoMemory, "not enough memory for the tune at " + at);
     return;
   }
-  if (xmp_load_module_from_memory(playing->context, image.data(),
-                                  static_cast<long>(image.size())) != 0) {
-    result = kFileUnusable;
+  if (const int loaded = xmp_load_module_from_memory(playing->context, image.data(),
+                                                     static_cast<long>(image.size()));
+      loaded != 0) {
+    if (loaded == -XMP_ERROR_SYSTEM) {
+      refuse(result, kNoMemory, "not enough memory for the tune at " + at);
+    } else {
+      refuse(result, kFileUnusable, not_a_module);
+    }
     return;
   }
   playing->loaded = true;
   image = {};
+  // With the signature in place only a file of another format that libxmp knows by other
+  // marks can come out as something else.
+  xmp_module_info info{};
+  xmp_get_module_info(playing->context, &info);
+  if (info.mod == nullptr || info.mod->chn != kChannels) {
+    refuse(result, kFileUnusable, not_a_module);
+    return;
+  }
   const int rate = std::clamp(int{sample_rate}, XMP_MIN_SRATE, XMP_MAX_SRATE);
   if (xmp_start_player(playing->context, rate, 0) != 0) {
-    result = kNoMemory;
+    refuse(result, kNoMemory, "not enough memory to play the tune at " + at);
     return;
   }
   playing->started = true;
@@ -189,7 +303,18 @@ void XmpSdlPlayer::play_module(std::uint16_t& result, std::uint8_t device,
   // Loading sets every channel to the general level; the callback applies it first thing.
   for (auto& volume : channel_volumes_) volume.store(general_volume_, std::memory_order_relaxed);
   int position = std::min<int>(device, kSilentOutput);
-  while (!(present_[position] && open_output(*playing, position, rate))) ++position;
+  bool tried = false;
+  {
+    const console::host::StderrHold hold(sound_log());
+    for (; !(present_[position] && open_output(*playing, position, rate)); ++position) {
+      tried = tried || present_[position];
+    }
+  }
+  // Asked for an output, given silence: either no audio at all or every output refused.
+  if (position == kSilentOutput && device < kSilentOutput && (tried || !audio_ready_) &&
+      !audio_failure_.empty()) {
+    messages_.push_back("no music: no sound output could be opened (" + audio_failure_ + ")");
+  }
   playing->position = position;
   // Nothing is rendered before the output is unpaused.
   if (playing->meter != nullptr) playing->meter->start();
@@ -211,6 +336,10 @@ bool XmpSdlPlayer::open_output(Playing& playing, int position, int sample_rate) 
   const char* name = position == kDefaultOutput ? nullptr : names_[position].c_str();
   // No changes allowed: SDL converts to whatever the device wants, the callback sees this format.
   playing.device = SDL_OpenAudioDevice(name, 0, &wanted, &obtained, 0);
+  if (playing.device == 0) {
+    const char* why = SDL_GetError();
+    audio_failure_ = why != nullptr && *why != '\0' ? why : "no reason given";
+  }
   return playing.device != 0;
 }
 
@@ -249,7 +378,10 @@ void XmpSdlPlayer::measured_callback(void* user, std::uint8_t* stream, int lengt
 void XmpSdlPlayer::stop_module() {
   if (!playing_) return;
   // Closing waits for a callback under way to finish; after it, libxmp is ours again.
-  if (playing_->device != 0) SDL_CloseAudioDevice(playing_->device);
+  if (playing_->device != 0) {
+    const console::host::StderrHold hold(sound_log());
+    SDL_CloseAudioDevice(playing_->device);
+  }
   playing_.reset();
 }
 

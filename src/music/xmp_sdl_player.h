@@ -23,6 +23,11 @@ namespace music {
 // The search goes forward from the asked position and also passes over outputs that fail to
 // open, so it always ends, at the silent output if nowhere else.
 //
+// What the audio libraries print to stderr during the player's calls into SDL (ALSA's complaints
+// on a machine without sound, SDL's notes about its disk output) is held, not shown, unless
+// kSoundLogVariable is set; what went wrong is said once, in the program's words, by
+// take_messages().
+//
 // Threads: the program's thread makes every call. Once a module plays, only the audio callback
 // calls into libxmp; the channel volumes reach it through atomics.
 class XmpSdlPlayer final : public ModulePlayer {
@@ -33,9 +38,11 @@ class XmpSdlPlayer final : public ModulePlayer {
   static constexpr int kFramesPerBuffer = 512;
   // Larger files cannot be a 4-channel module; they are refused as memory the player won't take.
   static constexpr std::size_t kMaxModuleBytes = 8u << 20;
+  // Set to anything but empty or "0", the audio libraries' own lines reach stderr as they come.
+  static constexpr const char* kSoundLogVariable = "TALVIK_SOUND_LOG";
 
   // A relative module name not found in the current folder is looked for in each of
-  // `module_folders` in turn (see module_file.h).
+  // `module_folders` in turn (see module_file.h). kSoundLogVariable is read here.
   explicit XmpSdlPlayer(std::vector<std::string> module_folders = {});
   // Stops the module and gives the audio subsystem back: every way out of the program ends here.
   ~XmpSdlPlayer() override;
@@ -52,11 +59,14 @@ class XmpSdlPlayer final : public ModulePlayer {
 
   // Holds the output still while the process is stopped (true), and lets it play on (false).
   void pause_output(bool paused);
-  // Every path the last play_module call that found no module file looked at, the current
-  // folder's made absolute; empty while every call found its file. Taking them leaves none.
-  std::vector<std::string> take_missing_module_paths() noexcept {
-    return std::move(missing_module_paths_);
-  }
+  // One line for each play_module call that left the output silent, saying why ("no music:
+  // found no tune at ...", "no music: no sound output could be opened (...)"), without the
+  // program's name and line end; for the program to print once the screen is given back.
+  // Taking them leaves none.
+  std::vector<std::string> take_messages() noexcept { return std::move(messages_); }
+  // What the audio libraries printed during the player's calls, when it was held (the last
+  // console::host::StderrHold::kMaxKept bytes).
+  const std::string& held_sound_log() const { return held_sound_log_; }
 
   bool output_present(int position) const;
   // Where the playing module goes; -1 when none plays.
@@ -70,10 +80,17 @@ class XmpSdlPlayer final : public ModulePlayer {
   static void audio_callback(void* playing, std::uint8_t* stream, int length);
   static void measured_callback(void* playing, std::uint8_t* stream, int length);
   bool open_output(Playing& playing, int position, int sample_rate);
+  void refuse(std::uint16_t& result, PlayResult outcome, std::string why);
+  // Where StderrHold keeps the audio libraries' lines; null when they are let through.
+  std::string* sound_log() { return show_sound_log_ ? nullptr : &held_sound_log_; }
 
   std::vector<std::string> module_folders_;
-  std::vector<std::string> missing_module_paths_;
+  std::vector<std::string> messages_;
+  bool show_sound_log_ = false;
+  std::string held_sound_log_;
   bool audio_ready_ = false;
+  // SDL's words for the last failure to start the audio subsystem or to open an output.
+  std::string audio_failure_;
   std::array<bool, kOutputCount> present_{};
   std::array<std::string, kOutputCount> names_{};
   // The level every channel takes when a module is loaded: 0 until the first volume call.

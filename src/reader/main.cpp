@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/host/session_bus.h"
 #include "console/host/signals.h"
 #include "console/host/watchdog.h"
 #include "console/program_exit.h"
@@ -47,7 +48,7 @@ constexpr char kUsage[] =
     "                               without a pause, as the reader always has)\n"
     "  WINDIR                       when set, no music, as under Windows\n"
     "\n"
-    "See talvik(6).\n";
+    "See talvik(1).\n";
 
 // Runs its action when it goes out of scope, on every way out.
 template <typename Action>
@@ -61,15 +62,6 @@ class AtScopeEnd {
  private:
   Action action_;
 };
-
-void say_where_the_tune_was_looked_for(const std::vector<std::string>& paths) {
-  std::string list;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (i > 0) list += i + 1 == paths.size() ? " or " : ", ";
-    list += paths[i];
-  }
-  std::fprintf(stderr, "talvik: no music: found no tune at %s\n", list.c_str());
-}
 
 // The window when it is asked for and can be opened; otherwise the terminal, which says why it
 // cannot be taken. A window asked for by name reports why it could not open; one tried because
@@ -119,10 +111,12 @@ int main(int argc, char** argv) {
   // (a display or terminal that no longer answers) ends the process all the same.
   const console::host::Watchdog watchdog;
   const char* wait_mode = std::getenv(reader::kWaitVariable);
+  // Before SDL starts, for the window and the player alike.
+  console::host::prevent_session_bus_launch();
   int signal_to_raise = 0;
   int status = 0;
   // Said once the terminal is given back, so that it is not lost under the screen.
-  std::vector<std::string> missing_tune;
+  std::vector<std::string> music_messages;
   try {
     const std::unique_ptr<console::Platform> platform = open_platform();
     console::Console console(*platform);
@@ -130,7 +124,7 @@ int main(int argc, char** argv) {
     // Declared after the platform, so it is destroyed first: the tune stops on every way out
     // while stderr still goes to the terminal's log.
     music::XmpSdlPlayer player(music::installed_module_folders());
-    const AtScopeEnd note_missing_tune([&] { missing_tune = player.take_missing_module_paths(); });
+    const AtScopeEnd keep_music_messages([&] { music_messages = player.take_messages(); });
     const console::host::ScopedSuspendHook pause_music(
         [&player](bool suspending) { player.pause_output(suspending); });
     music::NoMultiplexInterrupt multiplex;
@@ -148,7 +142,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "talvik: %s\n", error.what());
     return 70;
   }
-  if (!missing_tune.empty()) say_where_the_tune_was_looked_for(missing_tune);
+  for (const std::string& line : music_messages) std::fprintf(stderr, "talvik: %s\n", line.c_str());
   if (signal_to_raise != 0) {
     // Everything is given back; now end the way the signal asked, so the parent sees it.
     std::signal(signal_to_raise, SIG_DFL);

@@ -24,6 +24,9 @@ TEST(Cp437, ConvertsUtf8Texts) {
       {"╔═╗", "\xC9\xCD\xBB"},
       {"€", "?"},     // no CP437 glyph
       {"\xC3", "?"},  // cut short
+      {"\xE2\x82"
+       "A",
+       "?A"},  // one bad piece, and the letter that cut it
       {"\xFF"
        "x",
        "?x"},  // not UTF-8 at all

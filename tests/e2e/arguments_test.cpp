@@ -53,6 +53,19 @@ TEST(Arguments, HelpAndVersionAnswerAndEndWithoutTakingATerminal) {
             "Licence GPL-3.0-or-later; the glyphs CC BY-SA 4.0 (see share/doc/talvik/NOTICE).\n");
 }
 
+// The help fits a terminal of 80 columns, and names the settings a user may want.
+TEST(Arguments, HelpFitsEightyColumnsAndNamesTheSettings) {
+  const Outcome run = run_program("--help");
+  std::size_t start = 0;
+  for (std::size_t end; (end = run.output.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    EXPECT_LE(end - start, 79u) << run.output.substr(start, end - start);
+  }
+  for (const char* name : {"TALVIK_PRESENTATION", "TALVIK_WAIT", "WINDIR"}) {
+    EXPECT_NE(run.output.find(name), std::string::npos) << name;
+  }
+}
+
 TEST(Arguments, AnyOtherArgumentIsIgnored) {
   e2e::Options options = e2e::reader_options();
   options.arguments = {"-h", "--helpme", "x"};

@@ -1,16 +1,20 @@
-// Fault paths of the real program in a real terminal: signals, hang-up, resizing, floods of
-// garbage input, and bad music files.
+// Fault paths of the real program in a real terminal: signals, hang-up, a terminal that takes no
+// more output, resizing, floods of garbage input, and bad music files.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "e2e/e2e_support.h"
+#include "support/proc_stats.h"
+#include "support/pty_session.h"
 #include "support/screen_dump.h"
 #include "support/temp_folder.h"
 
@@ -66,6 +70,55 @@ TEST(Faults, LeavesWhenItsTerminalGoesAwayWithoutASignal) {
   if (alive(pid)) ::kill(pid, SIGKILL);
 }
 
+// The program thread is blocked writing to its terminal: a write(2) to standard output.
+bool blocked_writing(int pid) {
+  const std::string call = testing_support::read_text_file(
+      "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/syscall");
+  return call.rfind("1 0x1 ", 0) == 0;
+}
+
+// A terminal whose output nobody reads fills, and then every write to it waits. The ending
+// signals and Ctrl-C's SIGINT still end the run within about a second, by the signal or, for
+// Ctrl-C, with the break's status 255.
+TEST(Faults, EndingSignalsEndTheRunWhileTheTerminalTakesNoOutput) {
+  struct Case {
+    int sig, status, signal;
+  };
+  for (const Case& c : {Case{SIGTERM, 128 + SIGTERM, SIGTERM}, Case{SIGHUP, 128 + SIGHUP, SIGHUP},
+                        Case{SIGINT, 255, 0}}) {
+    SCOPED_TRACE(strsignal(c.sig));
+    testing_support::PtySession session(TALVIK_BINARY, {"SDL_AUDIODRIVER=dummy"},
+                                        e2e::program_folder());
+    ASSERT_TRUE(session.wait_for("Updated:", 10s)) << session.output();
+    // From here on nothing is read. Every new size draws the whole screen again.
+    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    for (int n = 0; !blocked_writing(session.pid()); ++n) {
+      ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the terminal never filled";
+      session.resize(80 + n % 2, 25);
+      std::this_thread::sleep_for(20ms);
+    }
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(blocked_writing(session.pid()));
+    const auto sent = std::chrono::steady_clock::now();
+    session.signal(c.sig);
+    // Ended, and not yet collected: nothing is read before it has.
+    while (testing_support::thread_state(session.pid(), session.pid()).value_or('Z') != 'Z' &&
+           std::chrono::steady_clock::now() < sent + 5s)
+      std::this_thread::sleep_for(10ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 1500ms);
+    const int status = session.wait_exit(5s);
+    if (c.signal != 0) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      EXPECT_EQ(WTERMSIG(status), c.signal);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      EXPECT_EQ(WEXITSTATUS(status), c.status);
+    }
+    // The modes come back even so; the screen's bytes wait behind the unread ones.
+    EXPECT_TRUE(testing_support::same_terminal_modes(session.modes(), session.modes_at_start()));
+  }
+}
+
 TEST(Faults, ResizedSmallerAtAMenuShowsANoticeThenTheSameScreen) {
   TmuxTerminal terminal(e2e::reader_options());
   e2e::to_main_menu(terminal);
@@ -97,11 +150,14 @@ TEST(Faults, ResizedDuringTheArtPageComesBackToTheSamePrompt) {
 
 // Input that means nothing to the reader: broken UTF-8, unknown and private sequences, mouse
 // reports, terminal strings, Alt chords, and a long paste of keys that no menu knows.
-std::string garbage() {
-  std::string bytes;
+// As pieces that each stand whole: a sequence is never cut between two sends, which a loaded
+// machine may deliver further apart than the escape delay (its rest would then be keys).
+std::vector<std::string> garbage_pieces() {
+  std::vector<std::string> pieces;
   unsigned seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
   for (int i = 0; i < 400; ++i) {
+    std::string bytes;
     switch (next() % 8) {
       case 0: bytes += static_cast<char>(0x80 + next() % 0x40); break;  // stray continuation
       case 1: bytes += next() % 2 ? "\xe2\x95" : "\xc3"; break;         // a cut character
@@ -116,8 +172,19 @@ std::string garbage() {
       case 6: bytes += "\x1b[?" + std::to_string(next() % 2000) + "h"; break;
       default: bytes += "\xff\xfe"; break;
     }
+    pieces.push_back(bytes);
   }
-  return bytes;
+  return pieces;
+}
+
+// The pieces gathered into sends of at most `most` bytes.
+std::vector<std::string> garbage_sends(std::size_t most) {
+  std::vector<std::string> sends(1);
+  for (const std::string& piece : garbage_pieces()) {
+    if (sends.back().size() + piece.size() > most) sends.emplace_back();
+    sends.back() += piece;
+  }
+  return sends;
 }
 
 std::vector<std::string> as_hex(const std::string& bytes) {
@@ -133,10 +200,7 @@ std::vector<std::string> as_hex(const std::string& bytes) {
 TEST(Faults, AFloodOfGarbageAtAMenuLeavesItIntactAndAnswering) {
   TmuxTerminal terminal(e2e::reader_options());
   e2e::to_main_menu(terminal);
-  const std::string flood = garbage();
-  for (std::size_t at = 0; at < flood.size(); at += 500) {
-    terminal.send_keys(as_hex(flood.substr(at, 500)));
-  }
+  for (const std::string& send : garbage_sends(500)) terminal.send_keys(as_hex(send));
   terminal.send_literal(std::string(5000, 'x') + std::string(2000, 'q') + "z90 ");
   expect_screen(terminal, "menu_main", "Main Menu");
   terminal.send_keys({"3"});
@@ -155,7 +219,7 @@ TEST(Faults, AFloodOfGarbageAtAPromptIsDrainedAndEnterStillCloses) {
   e2e::to_main_menu(terminal);
   terminal.send_keys({"1", "1"});
   expect_screen(terminal, "e2e_page_1_1", "1.1 What is an emulator?", true);
-  terminal.send_keys(as_hex(garbage().substr(0, 800)));
+  terminal.send_keys(as_hex(garbage_sends(800).front()));
   terminal.send_literal(std::string(3000, 'x'));
   expect_screen(terminal, "e2e_page_1_1", "1.1 What is an emulator?", true);
   // At most 15 keys found room, read one per 100 ms frame; the rest were refused at once. So
@@ -205,22 +269,44 @@ class BadModuleFolder {
   testing_support::TempFolder folder_;
 };
 
-TEST(Faults, BadMusicFilesPlayNothingAndSayNothing) {
-  for (const char* kind : {"missing", "empty", "garbage", "truncated", "folder"}) {
-    BadModuleFolder folder(kind);
+struct BadMusic {
+  const char* kind;
+  const char* said;  // what the one line after the exit says of the tune; null: nothing is said
+};
+
+// The run is silent; once the terminal is given back, one line says what was wrong.
+TEST(Faults, BadMusicFilesPlayNothingAndAreToldOfAfterTheExit) {
+  const BadMusic cases[] = {
+      {"missing", nullptr},  // the program's own folder has one
+      {"empty", "is empty"},
+      {"garbage", "is not a 4-channel MOD module"},
+      {"truncated", "is cut short: 1500 of the "},
+      {"folder", "is a folder"},
+  };
+  for (const BadMusic& c : cases) {
+    SCOPED_TRACE(c.kind);
+    BadModuleFolder folder(c.kind);
     e2e::Options options = e2e::reader_options();
     options.folder = folder.path();
     TmuxTerminal terminal(options);
     expect_screen(terminal, "e2e_title", "Updated:03/20/97", true);
     terminal.send_keys({"Enter"});
-    ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s)) << kind;
+    ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s));
     terminal.send_keys({"Escape"});
     const auto ending = terminal.wait_exit(10s);
-    ASSERT_TRUE(ending.has_value()) << kind;
-    EXPECT_EQ(ending->status, 0) << kind;
-    EXPECT_EQ(terminal.capture_text().find_first_not_of(" \n"), std::string::npos)
-        << kind << ": something was written:\n"
-        << terminal.capture_text();
+    ASSERT_TRUE(ending.has_value());
+    EXPECT_EQ(ending->status, 0);
+    std::string text = terminal.capture_text();
+    std::erase(text, '\n');
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (c.said == nullptr) {
+      EXPECT_EQ(text, "");
+      continue;
+    }
+    const std::string line =
+        "talvik: no music: the tune at " + folder.path() + "/TALVIK.DAT " + c.said;
+    EXPECT_EQ(text.substr(0, line.size()), line) << text;
+    EXPECT_EQ(text.find("talvik:", 1), std::string::npos) << text;
   }
 }
 

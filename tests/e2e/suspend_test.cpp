@@ -1,11 +1,14 @@
-// Ctrl-Z and `fg` from an interactive shell, as a person uses them: the shell's screen while
-// stopped, the music held, and the same screen again after `fg`.
+// Ctrl-Z, `fg`, `bg` and `kill %1` from an interactive shell, as a person uses them: the shell's
+// screen while stopped, the music held, and the same screen again after `fg`; the reader started
+// directly, or through make or sh, which stay in its process group.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
@@ -87,82 +90,202 @@ console::TextScreen settled(TmuxTerminal& terminal) {
   return screen;
 }
 
-TEST(Suspend, CtrlZStopsTheProgramAndItsMusicAndFgBringsBackTheSameScreen) {
-  testing_support::TempFolder folder("talvik-suspend");
-  const fs::path audio = folder / "out.raw";
-  e2e::Options options = e2e::reader_options("@1997-03-20 21:05:07");
-  std::erase_if(options.env, [](const std::string& e) { return e.starts_with("SDL_AUDIO"); });
-  options.env.push_back("SDL_AUDIODRIVER=disk");
-  options.env.push_back("SDL_DISKAUDIOFILE=" + audio.string());
-  options.job_control = true;
-  TmuxTerminal terminal(options);
-  ASSERT_NO_FATAL_FAILURE(e2e::to_main_menu(terminal));
-  terminal.send_keys({"3"});
-  ASSERT_TRUE(terminal.wait_for_text("Select Subsection", 10s)) << terminal.capture_text();
-  const console::TextScreen before = settled(terminal);
-  ASSERT_GE(clock_seconds(before), 0) << testing_support::dump_glyphs(before);
-  const pid_t pid = terminal.program_pid();
-  ASSERT_GT(pid, 0);
-  ASSERT_GT(size_of(audio), 0u) << "no music before Ctrl-Z";
+// How the command line typed at the shell's prompt starts the reader.
+enum class Launch { kDirectly, kUnderMake, kUnderShC };
 
-  terminal.send_keys({"C-z"});
-  // The shell again, on the main screen, and the program stopped with all its threads.
-  ASSERT_TRUE(terminal.wait_for_text("Stopped", 10s)) << terminal.capture_text();
-  const auto stop_seen = std::chrono::steady_clock::now();
-  while (!all_threads_stopped(pid) && std::chrono::steady_clock::now() < stop_seen + 10s)
-    std::this_thread::sleep_for(20ms);
-  ASSERT_TRUE(all_threads_stopped(pid))
-      << "state " << testing_support::thread_state(pid, pid).value_or('?');
-  e2e::expect_terminal_restored(terminal);
-  EXPECT_TRUE(shell_prompt_last(terminal)) << terminal.capture_text();
+// The reader started from an interactive shell, its music going to a file, shown at section 3's
+// menu with the screen settled.
+struct ReaderInAShell {
+  explicit ReaderInAShell(Launch how) : launch(how), terminal(options(how, folder, audio)) {
+    e2e::to_main_menu(terminal);
+    if (testing::Test::HasFatalFailure()) return;
+    terminal.send_keys({"3"});
+    EXPECT_TRUE(terminal.wait_for_text("Select Subsection", 10s)) << terminal.capture_text();
+    before = settled(terminal);
+    pid = terminal.program_pid();
+  }
 
-  // Nothing is played while stopped.
-  const std::uintmax_t stopped_size = size_of(audio);
-  std::this_thread::sleep_for(1200ms);
-  EXPECT_EQ(size_of(audio), stopped_size) << "the music went on while stopped";
-  EXPECT_FALSE(terminal.ending().has_value()) << "the shell took the stop for an end";
+  static e2e::Options options(Launch launch, const testing_support::TempFolder& folder,
+                              const fs::path& audio) {
+    e2e::Options options = e2e::reader_options("@1997-03-20 21:05:07");
+    std::erase_if(options.env, [](const std::string& e) { return e.starts_with("SDL_AUDIO"); });
+    options.env.push_back("SDL_AUDIODRIVER=disk");
+    options.env.push_back("SDL_DISKAUDIOFILE=" + audio.string());
+    options.job_control = true;
+    switch (launch) {
+      case Launch::kDirectly: break;
+      case Launch::kUnderMake: {
+        const fs::path makefile = folder / "Makefile";
+        std::ofstream(makefile) << "run:\n\t" << options.program << "\n";
+        options.arguments = {"-s", "-f", makefile.string(), "run"};
+        options.program = "make";
+        break;
+      }
+      case Launch::kUnderShC:
+        options.arguments = {"-c", options.program + "; echo $?"};
+        options.program = "sh";
+        break;
+    }
+    return options;
+  }
 
-  terminal.send_literal("fg");
-  terminal.send_keys({"Enter"});
-  ASSERT_TRUE(terminal.wait_for(
-      [&](const console::TextScreen& s) {
-        return terminal.alternate_screen_on() && without_clock(s) == without_clock(before);
-      },
-      15s))
-      << "not the same screen after fg:\n"
-      << testing_support::first_difference(testing_support::dump_glyphs(before),
-                                           testing_support::dump_glyphs(terminal.capture()));
-  const console::TextScreen after = settled(terminal);
-  EXPECT_EQ(testing_support::dump_glyphs(without_clock(after)),
-            testing_support::dump_glyphs(without_clock(before)));
-  EXPECT_EQ(testing_support::dump_attributes(after), testing_support::dump_attributes(before));
-  // Stopped for over a second, so the clock shows a later time.
-  EXPECT_GT(clock_seconds(after), clock_seconds(before)) << cells_text(after, 2, 1, 80);
+  // Ctrl-Z: the shell's prompt again, on the main screen, and the reader stopped with all its
+  // threads. Started directly, the reader stops itself once the screen is given back, so the
+  // shell's "Stopped" follows on the main screen; under make or sh the launcher stops at once and
+  // the shell may say so while the reader's screen is still up, where the line is lost.
+  void stop() {
+    terminal.send_keys({"C-z"});
+    if (launch == Launch::kDirectly) {
+      ASSERT_TRUE(terminal.wait_for_text("Stopped", 10s)) << terminal.capture_text();
+    }
+    const auto stop_seen = std::chrono::steady_clock::now();
+    while (!all_threads_stopped(pid) && std::chrono::steady_clock::now() < stop_seen + 10s)
+      std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(all_threads_stopped(pid))
+        << "state " << testing_support::thread_state(pid, pid).value_or('?');
+    e2e::expect_terminal_restored(terminal);
+    EXPECT_TRUE(shell_prompt_last(terminal)) << terminal.capture_text();
+  }
+
+  // For a while the pane stays as it is (no clock drawn over the shell's lines), and the music
+  // is held: nothing more is written while the reader is stopped, only silence while it runs in
+  // the background.
+  void expect_left_alone(bool stopped) {
+    const std::string shown = terminal.capture_text();
+    const std::uintmax_t played = size_of(audio);
+    for (auto end = std::chrono::steady_clock::now() + 1200ms;
+         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms)) {
+      ASSERT_EQ(terminal.capture_text(), shown);
+    }
+    if (stopped) {
+      EXPECT_EQ(size_of(audio), played) << "the music went on while stopped";
+    } else {
+      // What the output had taken in before the stop still goes out; then silence.
+      const std::vector<std::int16_t> samples = testing_support::read_samples(audio);
+      EXPECT_EQ(testing_support::peak(samples, played / 4 + kRate / 4, samples.size() / 2), 0)
+          << "the music went on in the background";
+    }
+    EXPECT_FALSE(terminal.ending().has_value()) << "the shell took the stop for an end";
+  }
+
+  // `fg`: the same screen again, the clock gone on.
+  void bring_back() {
+    terminal.send_literal("fg");
+    terminal.send_keys({"Enter"});
+    ASSERT_TRUE(terminal.wait_for(
+        [&](const console::TextScreen& s) {
+          return terminal.alternate_screen_on() && without_clock(s) == without_clock(before);
+        },
+        15s))
+        << "not the same screen after fg:\n"
+        << testing_support::first_difference(testing_support::dump_glyphs(before),
+                                             testing_support::dump_glyphs(terminal.capture()));
+    const console::TextScreen after = settled(terminal);
+    EXPECT_EQ(testing_support::dump_glyphs(without_clock(after)),
+              testing_support::dump_glyphs(without_clock(before)));
+    EXPECT_EQ(testing_support::dump_attributes(after), testing_support::dump_attributes(before));
+    // Stopped for over a second, so the clock shows a later time.
+    EXPECT_GT(clock_seconds(after), clock_seconds(before)) << cells_text(after, 2, 1, 80);
+  }
+
+  // Esc, then E: the end of the run, status 0, the terminal given back.
+  void leave() {
+    terminal.send_keys({"Escape"});
+    // An Esc with another key at once behind it reads as an Alt chord: wait for the section's
+    // box to go first.
+    ASSERT_TRUE(terminal.wait_for(
+        [](const console::TextScreen& s) {
+          return testing_support::dump_glyphs(s).find("Select Subsection") == std::string::npos;
+        },
+        10s));
+    terminal.send_keys({"E"});
+    const auto ending = terminal.wait_exit(20s);
+    ASSERT_TRUE(ending.has_value()) << terminal.capture_text();
+    EXPECT_EQ(ending->status, 0) << "signal " << ending->signal;
+    e2e::expect_terminal_restored(terminal);
+  }
+
+  Launch launch;
+  testing_support::TempFolder folder{"talvik-suspend"};
+  fs::path audio = folder / "out.raw";
+  TmuxTerminal terminal;
+  console::TextScreen before{};
+  pid_t pid = 0;
+};
+
+class Suspend : public ::testing::TestWithParam<Launch> {};
+
+TEST_P(Suspend, CtrlZStopsTheProgramAndItsMusicAndFgBringsBackTheSameScreen) {
+  ReaderInAShell run(GetParam());
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_GE(clock_seconds(run.before), 0) << testing_support::dump_glyphs(run.before);
+  ASSERT_GT(run.pid, 0);
+  ASSERT_GT(size_of(run.audio), 0u) << "no music before Ctrl-Z";
+  ASSERT_NO_FATAL_FAILURE(run.stop());
+  ASSERT_NO_FATAL_FAILURE(run.expect_left_alone(true));
+  const std::uintmax_t stopped_size = size_of(run.audio);
+  ASSERT_NO_FATAL_FAILURE(run.bring_back());
 
   // The music plays again, and is music rather than the silence of a paused output.
   const std::uintmax_t wanted = stopped_size + 4 * kRate;  // a second of 16-bit stereo
   for (auto end = std::chrono::steady_clock::now() + 15s;
-       size_of(audio) < wanted && std::chrono::steady_clock::now() < end;)
+       size_of(run.audio) < wanted && std::chrono::steady_clock::now() < end;)
     std::this_thread::sleep_for(50ms);
-  const std::vector<std::int16_t> samples = testing_support::read_samples(audio);
+  const std::vector<std::int16_t> samples = testing_support::read_samples(run.audio);
   ASSERT_GE(samples.size() * 2, wanted) << "the music did not go on after fg";
   const std::size_t resumed = stopped_size / 4;
   const double played = testing_support::level(samples, resumed + kRate / 4, resumed + kRate);
   EXPECT_GT(played, 100) << "silence after fg";
+  run.leave();
+}
 
-  terminal.send_keys({"Escape"});
-  // An Esc with another key at once behind it reads as an Alt chord: wait for the section's box
-  // to go first.
-  ASSERT_TRUE(terminal.wait_for(
-      [](const console::TextScreen& s) {
-        return testing_support::dump_glyphs(s).find("Select Subsection") == std::string::npos;
-      },
-      10s));
-  terminal.send_keys({"E"});
-  const auto ending = terminal.wait_exit(20s);
-  ASSERT_TRUE(ending.has_value()) << terminal.capture_text();
-  EXPECT_EQ(ending->status, 0) << "signal " << ending->signal;
-  e2e::expect_terminal_restored(terminal);
+INSTANTIATE_TEST_SUITE_P(Launches, Suspend,
+                         ::testing::Values(Launch::kDirectly, Launch::kUnderMake,
+                                           Launch::kUnderShC),
+                         [](const ::testing::TestParamInfo<Launch>& launch) {
+                           switch (launch.param) {
+                             case Launch::kUnderMake: return "UnderMake";
+                             case Launch::kUnderShC: return "UnderShC";
+                             default: return "Directly";
+                           }
+                         });
+
+// A stopped reader that the shell continues without giving it the terminal: `kill %1` sends
+// SIGTERM, then SIGCONT, and the reader ends by the signal without touching the terminal (which
+// would stop it again, "Stopped (tty output)"); `bg` lets it run on, drawing nothing, until `fg`.
+TEST(SuspendThen, KillEndsItAndBgLeavesTheShellAloneUntilFg) {
+  for (const char* command : {"kill %1", "bg"}) {
+    SCOPED_TRACE(command);
+    ReaderInAShell run(Launch::kDirectly);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GT(run.pid, 0);
+    ASSERT_NO_FATAL_FAILURE(run.stop());
+    run.terminal.send_literal(command);
+    run.terminal.send_keys({"Enter"});
+    if (std::string(command) == "kill %1") {
+      const auto end = std::chrono::steady_clock::now() + 3s;
+      while (::kill(run.pid, 0) == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(20ms);
+      EXPECT_NE(::kill(run.pid, 0), 0)
+          << "still there after kill %1: "
+          << testing_support::thread_state(run.pid, run.pid).value_or('?');
+      // The shell tells of the job's end at its next prompt.
+      run.terminal.send_keys({"Enter"});
+      ASSERT_TRUE(run.terminal.wait_for_text("Terminated", 5s)) << run.terminal.capture_text();
+      EXPECT_TRUE(shell_prompt_last(run.terminal)) << run.terminal.capture_text();
+      EXPECT_EQ(run.terminal.capture_text().find("tty output"), std::string::npos)
+          << run.terminal.capture_text();
+      e2e::expect_terminal_restored(run.terminal);
+      continue;
+    }
+    ASSERT_TRUE(run.terminal.wait_for_text("&", 5s)) << run.terminal.capture_text();
+    ASSERT_TRUE(shell_prompt_last(run.terminal)) << run.terminal.capture_text();
+    ASSERT_NO_FATAL_FAILURE(run.expect_left_alone(false));
+    const std::optional<char> state = testing_support::thread_state(run.pid, run.pid);
+    EXPECT_TRUE(state && *state != 'T') << "stopped again in the background";
+    ASSERT_NO_FATAL_FAILURE(run.bring_back());
+    run.leave();
+  }
 }
 
 }  // namespace

@@ -306,6 +306,12 @@ void WindowDriver::keys(const std::vector<std::string>& names) {
   }
 }
 
+void WindowDriver::keys_at_once(const std::vector<std::string>& names) {
+  std::string command = "xdotool key --delay 0";
+  for (const std::string& name : names) command += " " + name;
+  run(command);
+}
+
 Image WindowDriver::grab() { return parse_xwd(run("xwd -silent -id " + window_id_)); }
 
 void WindowDriver::close_window() { ask_to_close(display_, std::stoul(window_id_)); }

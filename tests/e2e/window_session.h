@@ -67,9 +67,13 @@ class WindowDriver {
   bool wait_window(std::chrono::milliseconds timeout);
   // Key names as xdotool knows them ("Return", "Escape", "3", "ctrl+c").
   void keys(const std::vector<std::string>& names);
+  // The same, all typed at once with no pause between them.
+  void keys_at_once(const std::vector<std::string>& names);
   Image grab();
   // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
   void close_window();
+  // The window found by wait_window, as X numbers it.
+  unsigned long window_id() const { return std::stoul(window_id_); }
   // Waits until the window manager shows the window in full screen (or not), for at most
   // `timeout`; true when it did.
   bool wait_full_screen(bool wanted, std::chrono::milliseconds timeout);

@@ -67,4 +67,46 @@ bool window_manager_running(const std::string& display_name) {
   return found;
 }
 
+bool has_property(const std::string& display_name, unsigned long window, const char* property) {
+  const DisplayHandle display = open_display(display_name);
+  Atom actual_type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display.get(), window, XInternAtom(display.get(), property, False), 0, 1,
+                     False, AnyPropertyType, &actual_type, &format, &count, &remaining, &data);
+  if (data != nullptr) XFree(data);
+  return actual_type != None;
+}
+
+void destroy_window(const std::string& display_name, unsigned long window) {
+  const DisplayHandle display = open_display(display_name);
+  XDestroyWindow(display.get(), window);
+  XSync(display.get(), False);
+}
+
+void drag_from_a_vanished_window(const std::string& display_name, unsigned long target) {
+  const DisplayHandle display = open_display(display_name);
+  Display* d = display.get();
+  const Window source = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  XDestroyWindow(d, source);
+  XSync(d, False);
+  // Enter, with the types to be read from the source's XdndTypeList, then a position.
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = target;
+  event.xclient.format = 32;
+  event.xclient.message_type = XInternAtom(d, "XdndEnter", False);
+  event.xclient.data.l[0] = static_cast<long>(source);
+  event.xclient.data.l[1] = (5L << 24) | 1;
+  XSendEvent(d, target, False, NoEventMask, &event);
+  event.xclient.message_type = XInternAtom(d, "XdndPosition", False);
+  event.xclient.data.l[1] = 0;
+  event.xclient.data.l[2] = (10L << 16) | 10;
+  event.xclient.data.l[3] = CurrentTime;
+  event.xclient.data.l[4] = static_cast<long>(XInternAtom(d, "XdndActionCopy", False));
+  XSendEvent(d, target, False, NoEventMask, &event);
+  XSync(d, False);
+}
+
 }  // namespace e2e

@@ -16,4 +16,14 @@ bool full_screen(const std::string& display, unsigned long window);
 // True once a window manager that follows the EWMH conventions runs on the display.
 bool window_manager_running(const std::string& display);
 
+// True when `window` has the property named, of any type.
+bool has_property(const std::string& display, unsigned long window, const char* property);
+
+// Destroys `window` from a connection of our own, as another client may.
+void destroy_window(const std::string& display, unsigned long window);
+
+// Sends `target` the start of a drag (XdndEnter naming its types by property, XdndPosition) from
+// a window that no longer exists, as a drag does whose source window went away meanwhile.
+void drag_from_a_vanished_window(const std::string& display, unsigned long target);
+
 }  // namespace e2e

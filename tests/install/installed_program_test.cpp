@@ -103,7 +103,7 @@ TEST_F(InstalledProgram, PutsTheProgramTheTuneTheManualAndTheLicenceInPlace) {
   ASSERT_TRUE(fs::is_regular_file(tune));
   EXPECT_EQ(read_all(tune), read_all(TALVIK_TUNE));
 
-  const fs::path manual = prefix / TALVIK_INSTALL_MANDIR / "man6/talvik.6";
+  const fs::path manual = prefix / TALVIK_INSTALL_MANDIR / "man1/talvik.1";
   ASSERT_TRUE(fs::is_regular_file(manual));
   EXPECT_EQ(read_all(manual), read_all(TALVIK_MANUAL));
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -59,6 +60,57 @@ TEST(ModuleImage, StrippingVolumeSlidesKeepsTheOtherEffectsAndTheInstrument) {
     EXPECT_EQ(image[n.at + 2], n.effect_after);
     EXPECT_EQ(image[n.at + 3], n.parameter_after);
   }
+}
+
+struct HeaderCase {
+  const char* what;
+  std::size_t at;
+  std::uint8_t value;
+  bool module;
+};
+
+TEST(ModuleImage, AHeaderIsAModuleHeaderWhenItsFieldsAreInTheirRanges) {
+  constexpr std::size_t kSongLength = 20 + 31 * 30;
+  constexpr std::size_t kLastInstrument = 20 + 30 * 30;
+  const HeaderCase cases[] = {
+      {"as it is", 0, 0, true},
+      {"finetune 15", 20 + 24, 0x0F, true},
+      {"finetune out of range", 20 + 24, 0x10, false},
+      {"the last instrument's finetune", kLastInstrument + 24, 0x61, false},
+      {"volume 64", 20 + 25, 64, true},
+      {"volume 65", kLastInstrument + 25, 65, false},
+      {"song length 128", kSongLength, 128, true},
+      {"song length 0", kSongLength, 0, false},
+      {"song length 129", kSongLength, 129, false},
+      {"any signature", music::kSignatureOffset, 'A', true},
+  };
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> image = header();
+    image[kSongLength] = 1;
+    image[c.at] = c.value;
+    EXPECT_EQ(music::looks_like_module_header(image), c.module);
+  }
+  std::vector<std::uint8_t> cut = header();
+  cut[kSongLength] = 1;
+  cut.pop_back();
+  EXPECT_FALSE(music::looks_like_module_header(cut));
+}
+
+TEST(ModuleImage, EveryImageIsPresentedWithThePlainFourChannelSignature) {
+  for (const char* tag : {"M.K.", "ABCD", "8CHN", "FLT4"}) {
+    SCOPED_TRACE(tag);
+    std::vector<std::uint8_t> image = header();
+    image.resize(kModuleHeaderBytes + 10, 0x55);
+    std::copy_n(tag, 4, image.begin() + music::kSignatureOffset);
+    std::vector<std::uint8_t> expected = image;
+    std::copy_n("M.K.", 4, expected.begin() + music::kSignatureOffset);
+    music::present_as_four_channel_module(image);
+    EXPECT_EQ(image, expected);
+  }
+  std::vector<std::uint8_t> short_image(music::kSignatureOffset + 2, 0x55);
+  music::present_as_four_channel_module(short_image);
+  EXPECT_EQ(short_image, std::vector<std::uint8_t>(music::kSignatureOffset + 2, 0x55));
 }
 
 }  // namespace

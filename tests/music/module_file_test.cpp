@@ -114,8 +114,10 @@ TEST_F(OpenModuleFile, SomethingThereThatIsNoTuneStillEndsTheSearch) {
   fs::remove(root_ / "cwd/TALVIK.DAT");
   fs::create_symlink("TALVIK.DAT", root_ / "cwd/TALVIK.DAT");
   errno = 0;
-  EXPECT_EQ(music::open_module_file("TALVIK.DAT", share()), -1);
+  opened.clear();
+  EXPECT_EQ(music::open_module_file("TALVIK.DAT", share(), &opened), -1);
   EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(opened, "TALVIK.DAT");  // where the search ended
 }
 
 TEST_F(OpenModuleFile, AnAbsoluteNameIsUsedAsGiven) {

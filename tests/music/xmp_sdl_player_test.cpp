@@ -14,11 +14,13 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "console/console.h"
 #include "console/offscreen/offscreen_platform.h"
+#include "music/mod_image.h"
 #include "music/music.h"
 #include "support/disk_audio.h"
 #include "support/temp_folder.h"
@@ -34,6 +36,7 @@ using testing_support::peak;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace std::string_view_literals;
 using music::XmpSdlPlayer;
 
 constexpr int kRate = 10000;
@@ -54,9 +57,10 @@ class DiskAudio : public testing::Test {
     fs::current_path(previous_dir_);
     std::error_code ignored;
     fs::permissions(dir_ / "TALVIK.DAT", fs::perms::owner_all, ignored);
-    ::unsetenv("SDL_AUDIODRIVER");
-    ::unsetenv("SDL_DISKAUDIOFILE");
-    ::unsetenv("SDL_DISKAUDIODELAY");
+    for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY",
+                             "ALSA_CONFIG_PATH", XmpSdlPlayer::kSoundLogVariable}) {
+      ::unsetenv(name);
+    }
   }
 
   void put_tune() { fs::copy_file(TALVIK_TUNE, dir_ / "TALVIK.DAT"); }
@@ -221,6 +225,7 @@ struct BadFile {
   const char* what;
   std::function<void()> make;
   std::uint16_t result;
+  std::string said;  // how the one message begins, after "no music: "
 };
 
 TEST_F(DiskAudio, UnusableModuleFilesReportTheirOutcomeAndLeaveTheOutputSilent) {
@@ -233,14 +238,29 @@ TEST_F(DiskAudio, UnusableModuleFilesReportTheirOutcomeAndLeaveTheOutputSilent) 
     c = static_cast<char>(x);
   }
   const fs::path file = fs::current_path() / "TALVIK.DAT";
+  const std::string the_tune = "the tune at " + file.string();
+  const std::string cut_short = the_tune + " is cut short: ";
+  const std::string no_module = the_tune + " is not a 4-channel MOD module";
   const BadFile cases[] = {
-      {"missing", [] {}, music::kFileUnusable},
-      {"empty", [&] { write_module({}); }, music::kFileUnusable},
-      {"garbage", [&] { write_module(garbage); }, music::kFileUnusable},
-      {"header only", [&] { write_module(first(1084)); }, music::kFileUnusable},
-      {"cut in the patterns", [&] { write_module(first(3000)); }, music::kFileUnusable},
-      {"cut in the samples", [&] { write_module(first(tune.size() - 100)); }, music::kFileUnusable},
-      {"a folder", [&] { fs::create_directory(file); }, music::kFileUnusable},
+      {"missing", [] {}, music::kFileUnusable, "found no tune at " + file.string()},
+      {"empty", [&] { write_module({}); }, music::kFileUnusable, the_tune + " is empty"},
+      {"a few words",
+       [&] {
+         const std::string words = "not a module";
+         write_module({words.begin(), words.end()});
+       },
+       music::kFileUnusable, the_tune + " is too short for a module: 12 bytes"},
+      {"garbage", [&] { write_module(garbage); }, music::kFileUnusable, no_module},
+      {"text", [&] { write_module(std::vector<char>(3000, 'a')); }, music::kFileUnusable,
+       no_module},
+      {"header only", [&] { write_module(first(1084)); }, music::kFileUnusable,
+       cut_short + "1084 of the " + std::to_string(tune.size()) + " bytes its header calls for"},
+      {"cut in the patterns", [&] { write_module(first(3000)); }, music::kFileUnusable,
+       cut_short + "3000 of the "},
+      {"cut in the samples", [&] { write_module(first(tune.size() - 100)); }, music::kFileUnusable,
+       cut_short + std::to_string(tune.size() - 100) + " of the "},
+      {"a folder", [&] { fs::create_directory(file); }, music::kFileUnusable,
+       the_tune + " is a folder"},
       {"unreadable",
        [&] {
          if (::geteuid() != 0) {
@@ -250,14 +270,18 @@ TEST_F(DiskAudio, UnusableModuleFilesReportTheirOutcomeAndLeaveTheOutputSilent) 
            fs::create_symlink("TALVIK.DAT", file);  // a loop cannot be opened, even by root
          }
        },
-       music::kFileUnusable},
-      {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, music::kFileUnusable},
+       music::kFileUnusable, "cannot read " + the_tune + ": "},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, music::kFileUnusable,
+       the_tune + " is not a file"},
       {"larger than any module",
        [&] {
          write_module(tune);
          fs::resize_file(file, XmpSdlPlayer::kMaxModuleBytes + 1);
        },
-       music::kNoMemory},
+       music::kNoMemory,
+       the_tune +
+           " is too large for a module: " + std::to_string(XmpSdlPlayer::kMaxModuleBytes + 1) +
+           " bytes, more than " + std::to_string(XmpSdlPlayer::kMaxModuleBytes)},
   };
   XmpSdlPlayer player;
   player.detect_sound_devices();
@@ -274,6 +298,9 @@ TEST_F(DiskAudio, UnusableModuleFilesReportTheirOutcomeAndLeaveTheOutputSilent) 
     player.stop_module();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::vector<std::string> said = player.take_messages();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].substr(0, 10 + c.said.size()), "no music: " + c.said);
     EXPECT_FALSE(output_exists());
     std::error_code ignored;
     fs::permissions(file, fs::perms::owner_all, ignored);
@@ -289,12 +316,14 @@ TEST_F(DiskAudio, UnusableModuleFilesReportTheirOutcomeAndLeaveTheOutputSilent) 
   EXPECT_EQ(result, music::kAlreadyPlaying);
   EXPECT_EQ(player.output_position(), XmpSdlPlayer::kDefaultOutput);
   player.stop_module();
+  EXPECT_TRUE(player.take_messages().empty());
 }
 
 struct OutputCase {
   const char* driver;
   int device;
   int expected;
+  const char* said = nullptr;  // how the one message begins, if there is one
 };
 
 TEST_F(DiskAudio, TheSearchGoesForwardToThePresentOutputEndingAtTheSilentOne) {
@@ -306,24 +335,102 @@ TEST_F(DiskAudio, TheSearchGoesForwardToThePresentOutputEndingAtTheSilentOne) {
       {"disk", 5, XmpSdlPlayer::kSilentOutput},
       {"disk", 15, XmpSdlPlayer::kSilentOutput},
       {"disk", 200, XmpSdlPlayer::kSilentOutput},
-      // No audio at all: the silent output, and not a word about it.
-      {"no-such-driver", 3, XmpSdlPlayer::kSilentOutput},
+      // No audio at all: the silent output, and a word about it for later.
+      {"no-such-driver", 3, XmpSdlPlayer::kSilentOutput,
+       "no music: no sound output could be opened (Audio target 'no-such-driver' not available)"},
   };
   for (const OutputCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.driver << " from " << c.device);
     ::setenv("SDL_AUDIODRIVER", c.driver, 1);
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    {
+      XmpSdlPlayer player;
+      player.detect_sound_devices();
+      EXPECT_TRUE(player.output_present(XmpSdlPlayer::kSilentOutput));
+      EXPECT_FALSE(player.output_present(0));
+      player.set_channel_volumes(255, 255, 255, 255);
+      std::uint16_t result = 99;
+      play(player, result, c.device);
+      EXPECT_EQ(result, music::kPlaying);
+      EXPECT_EQ(player.output_position(), c.expected);
+      player.stop_module();
+      const std::vector<std::string> said = player.take_messages();
+      EXPECT_EQ(said, c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
+    }
+    // SDL's notes about its disk output are held too.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+}
+
+// Every file is read as a 31-instrument, 4-channel module, whatever the four bytes at 1080 say:
+// the tags of other trackers, of more channels, or none at all.
+TEST_F(DiskAudio, TheTunePlaysTheSameWhateverItsSignature) {
+  ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+  constexpr std::uint64_t kFrames = 3 * kRate;
+  const auto rendered = [&](std::string_view tag) {
+    std::vector<char> bytes = tune_bytes();
+    std::copy_n(tag.begin(), 4, bytes.begin() + music::kSignatureOffset);
+    write_module(bytes);
+    music::PlaybackMeter measured;
     XmpSdlPlayer player;
+    player.measure_with(&measured);
     player.detect_sound_devices();
-    EXPECT_TRUE(player.output_present(XmpSdlPlayer::kSilentOutput));
-    EXPECT_FALSE(player.output_present(0));
     player.set_channel_volumes(255, 255, 255, 255);
     std::uint16_t result = 99;
-    play(player, result, c.device);
+    play(player, result);
     EXPECT_EQ(result, music::kPlaying);
-    EXPECT_EQ(player.output_position(), c.expected);
+    EXPECT_TRUE(eventually([&] { return measured.figures().frames >= kFrames; }, 20s));
     player.stop_module();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(player.take_messages().empty());
+    std::vector<std::int16_t> samples = output();
+    samples.resize(std::min<std::size_t>(samples.size(), 2 * kFrames));
+    return samples;
+  };
+  const std::vector<std::int16_t> original = rendered("M.K.");
+  ASSERT_EQ(original.size(), 2 * kFrames);
+  ASSERT_GT(peak(original, 0, kFrames), 1000);
+  for (const std::string_view tag : {"M!K!"sv, "M&K!"sv, "N.T."sv, "4CHN"sv, "FLT4"sv, "ABCD"sv,
+                                     "6CHN"sv, "8CHN"sv, "\0\0\0\0"sv}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(tag)));
+    const std::vector<std::int16_t> samples = rendered(tag);
+    ASSERT_EQ(samples.size(), original.size());
+    const auto differ = std::mismatch(original.begin(), original.end(), samples.begin());
+    EXPECT_EQ(differ.first, original.end())
+        << "first difference at frame " << (differ.first - original.begin()) / 2;
+  }
+}
+
+// A machine without sound: ALSA with no device called "default" (as with no card). The output
+// is the silent one; ALSA's own lines are held unless asked for, and one line says what happened.
+TEST_F(DiskAudio, WithNoSoundOutputOneLineSaysSoAndTheLibrariesLinesOnlyWhenAskedFor) {
+  put_tune();
+  const fs::path config = dir_ / "alsa.conf";
+  std::ofstream(config) << "# no devices\n";
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+  ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "shown" : "held");
+    if (shown) ::setenv(XmpSdlPlayer::kSoundLogVariable, "1", 1);
+    testing::internal::CaptureStderr();
+    {
+      XmpSdlPlayer player;
+      player.detect_sound_devices();
+      player.set_channel_volumes(255, 255, 255, 255);
+      std::uint16_t result = 99;
+      play(player, result);
+      EXPECT_EQ(result, music::kPlaying);
+      EXPECT_EQ(player.output_position(), XmpSdlPlayer::kSilentOutput);
+      const std::vector<std::string> said = player.take_messages();
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_EQ(said[0].rfind("no music: no sound output could be opened (ALSA: ", 0), 0u)
+          << said[0];
+      EXPECT_EQ(player.held_sound_log().find("Unknown PCM default") != std::string::npos, !shown)
+          << player.held_sound_log();
+    }
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(written.find("ALSA lib") != std::string::npos, shown) << written;
   }
 }
 

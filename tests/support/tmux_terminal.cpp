@@ -189,7 +189,12 @@ std::optional<Ending> TmuxTerminal::wait_exit(std::chrono::milliseconds timeout)
 
 int TmuxTerminal::program_pid() {
   const std::string shell = tmux("display-message -p -t e2e '#{pane_pid}'");
-  return std::atoi(run("pgrep -P " + std::to_string(std::atoi(shell.c_str()))).c_str());
+  int pid = std::atoi(shell.c_str());
+  // Down the chain of children: the shell's, then make's or sh's when one stands between.
+  for (int child;
+       pid > 0 && (child = std::atoi(run("pgrep -P " + std::to_string(pid)).c_str())) > 0;)
+    pid = child;
+  return pid == std::atoi(shell.c_str()) ? 0 : pid;
 }
 
 // The PC colour number of a VGA colour given as red, green and blue, or -1.

@@ -64,7 +64,8 @@ class TmuxTerminal {
   // tmux's view of the terminal modes the program left behind.
   bool alternate_screen_on();
   bool cursor_visible();
-  // Process id of the program in the pane (0 when it has ended).
+  // Process id of the program in the pane, the innermost of the shell's descendants when the
+  // command line runs it through make or sh (0 when it has ended).
   int program_pid();
 
  private:

@@ -48,6 +48,7 @@ XvfbServer::XvfbServer() {
 
 XvfbServer::~XvfbServer() {
   if (pid_ > 0) {
+    ::kill(pid_, SIGCONT);
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, nullptr, 0);
   }

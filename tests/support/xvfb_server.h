@@ -19,6 +19,9 @@ class XvfbServer {
   const std::string& failure() const { return failure_; }
   // ":N", once it runs.
   const std::string& display() const { return display_; }
+  // The server's process, for a test to stop, continue or kill it (a server that is stopped
+  // when this object ends is continued first).
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

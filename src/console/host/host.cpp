@@ -4,6 +4,7 @@
 
 #include "console/host/signals.h"
 #include "console/host/system_clock.h"
+#include "console/host/watchdog.h"
 #include "console/program_exit.h"
 
 namespace console::host {
@@ -68,13 +69,19 @@ void Host::check() {
 }
 
 void Host::suspend() {
+  bool stopped_already = false;
   if (!away_) {
-    run_suspend_hook(true);
+    // Under make or sh the parent stops with Ctrl-Z at once, and the shell takes the terminal
+    // back as soon as it sees that: the terminal is given back first, before anything else.
+    take_continued();
     leave(true);
+    run_suspend_hook(true);
     away_ = true;
+    // Losing that race, the last change of modes stopped the process ("tty output"), and whoever
+    // continued it decides what comes next; stopping once more would leave nobody to continue it.
+    stopped_already = take_continued();
   }
-  stop_process();
-  take_continued();
+  if (!stopped_already) stop_process();
   // Continued with an ending signal waiting (a shell's "kill %1" sends TERM, then CONT): end
   // without taking the terminal from whoever has it now.
   if (const int sig = stop_signal(); sig != 0) throw ProgramExit{128 + sig, sig};
@@ -107,7 +114,10 @@ KeyStroke Host::wait_keystroke() {
 bool Host::take_break_request() {
   check();
   service();
-  return keys_.take_break_request();
+  // Taken, the break ends the run at once (its "^C" is written on the way out).
+  if (!keys_.take_break_request()) return false;
+  note_break_taken();
+  return true;
 }
 
 bool Host::wait(std::uint64_t deadline_ns, bool for_key) {

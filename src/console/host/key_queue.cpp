@@ -1,66 +1,106 @@
 #include "console/host/key_queue.h"
 
+#include <algorithm>
+
 #include "console/host/system_clock.h"
 #include "console/keys.h"
 
 namespace console::host {
 
-bool KeyQueue::push(KeyStroke key) {
+namespace {
+
+std::uint16_t packed(KeyStroke key) {
+  return static_cast<std::uint16_t>(key.char_code | (key.scan_code << 8));
+}
+
+KeyStroke unpacked(std::uint16_t slot) {
+  return KeyStroke{static_cast<std::uint8_t>(slot & 0xFF), static_cast<std::uint8_t>(slot >> 8)};
+}
+
+// The longest single sleep of a wait; a later deadline is reached in several.
+constexpr std::uint64_t kLongestSleepNs = 3'600'000'000'000;
+
+}  // namespace
+
+bool KeyQueue::push(KeyStroke key) { return push(std::span(&key, 1)) == 1; }
+
+std::size_t KeyQueue::push(std::span<const KeyStroke> keys) {
+  std::size_t taken = 0;
   {
     std::lock_guard lock(mutex_);
-    if (refusing_ || size_ == kCapacity) return false;
-    keys_[(head_ + size_) % kCapacity] = key;
-    ++size_;
+    if (refusing_.load(std::memory_order_relaxed) || keys.empty()) return 0;
+    const std::uint64_t tail = tail_.load(std::memory_order_relaxed);
+    // The head only moves forwards: room by an older head is room.
+    if (tail + keys.size() - head_seen_ > kCapacity) {
+      head_seen_ = head_.load(std::memory_order_acquire);
+    }
+    taken = std::min<std::size_t>(keys.size(), kCapacity - (tail - head_seen_));
+    for (std::size_t i = 0; i < taken; ++i) {
+      slots_[(tail + i) % kSlots].store(packed(keys[i]), std::memory_order_relaxed);
+    }
+    if (taken == 0) return 0;
+    tail_.store(tail + taken, std::memory_order_release);
   }
   arrived_.notify_one();
-  return true;
+  return taken;
 }
 
 void KeyQueue::push_break() {
   {
     std::lock_guard lock(mutex_);
-    head_ = 0;
-    size_ = 1;
-    keys_[0] = keys::kBreakEntry;
-    break_requested_ = true;
+    const std::uint64_t tail = tail_.load(std::memory_order_relaxed);
+    // An exchange, not a store: a pop that took the oldest key just before is then ordered
+    // before the slot below is written again.
+    head_.exchange(tail, std::memory_order_acq_rel);
+    head_seen_ = tail;
+    slots_[tail % kSlots].store(packed(keys::kBreakEntry), std::memory_order_relaxed);
+    // Raised before the entry is published, so whoever reads the entry also sees the request.
+    break_requested_.store(true, std::memory_order_relaxed);
+    tail_.store(tail + 1, std::memory_order_release);
   }
   arrived_.notify_one();
 }
 
-bool KeyQueue::waiting() {
-  std::lock_guard lock(mutex_);
-  return size_ != 0;
-}
-
-std::optional<KeyStroke> KeyQueue::take_locked() {
-  if (size_ == 0) return std::nullopt;
-  const KeyStroke key = keys_[head_];
-  head_ = (head_ + 1) % kCapacity;
-  --size_;
-  return key;
+bool KeyQueue::waiting() const {
+  const std::uint64_t head = head_.load(std::memory_order_acquire);
+  // The tail only moves forwards: a key by an older tail is a key.
+  if (tail_seen_ > head) return true;
+  tail_seen_ = tail_.load(std::memory_order_acquire);
+  return tail_seen_ > head;
 }
 
 std::optional<KeyStroke> KeyQueue::pop() {
-  std::lock_guard lock(mutex_);
-  return take_locked();
-}
-
-std::optional<KeyStroke> KeyQueue::wait_pop(std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  arrived_.wait_for(lock, timeout, [this] { return size_ != 0 || woken_; });
-  woken_ = false;
-  return take_locked();
+  std::uint64_t head = head_.load(std::memory_order_acquire);
+  for (;;) {
+    if (tail_seen_ <= head) {
+      tail_seen_ = tail_.load(std::memory_order_acquire);
+      if (tail_seen_ <= head) return std::nullopt;
+    }
+    const std::uint16_t slot = slots_[head % kSlots].load(std::memory_order_relaxed);
+    // Fails only when a break moved the head meanwhile; `head` then holds where it went.
+    if (head_.compare_exchange_weak(head, head + 1, std::memory_order_acq_rel,
+                                    std::memory_order_acquire)) {
+      return unpacked(slot);
+    }
+  }
 }
 
 bool KeyQueue::wait_until(std::uint64_t deadline_ns) {
-  const std::uint64_t now = monotonic_ns();
   std::unique_lock lock(mutex_);
-  if (size_ == 0 && !woken_ && deadline_ns > now) {
-    arrived_.wait_for(lock, std::chrono::nanoseconds(deadline_ns - now),
-                      [this] { return size_ != 0 || woken_; });
+  // Pushes publish under the lock, so none can slip in between the test and the sleep.
+  while (!waiting() && !woken_) {
+    const std::uint64_t now = monotonic_ns();
+    if (now >= deadline_ns) break;
+    arrived_.wait_for(lock, std::chrono::nanoseconds(std::min(deadline_ns - now, kLongestSleepNs)));
   }
   woken_ = false;
-  return size_ != 0;
+  return waiting();
+}
+
+std::optional<KeyStroke> KeyQueue::wait_pop(std::chrono::milliseconds timeout) {
+  const auto timeout_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(timeout).count();
+  wait_until(monotonic_ns() + static_cast<std::uint64_t>(std::max<std::int64_t>(timeout_ns, 0)));
+  return pop();
 }
 
 void KeyQueue::wake() {
@@ -72,15 +112,12 @@ void KeyQueue::wake() {
 }
 
 bool KeyQueue::take_break_request() {
-  std::lock_guard lock(mutex_);
-  const bool requested = break_requested_;
-  break_requested_ = false;
-  return requested;
+  // Looked at before it is cleared: this runs after every output, and a write would pull the
+  // line away from the pushing thread each time.
+  if (!break_requested_.load(std::memory_order_relaxed)) return false;
+  return break_requested_.exchange(false, std::memory_order_acquire);
 }
 
-void KeyQueue::set_refusing(bool refusing) {
-  std::lock_guard lock(mutex_);
-  refusing_ = refusing;
-}
+void KeyQueue::set_refusing(bool refusing) { refusing_.store(refusing, std::memory_order_relaxed); }
 
 }  // namespace console::host

@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <initializer_list>
 #include <utility>
@@ -17,6 +18,9 @@ volatile std::sig_atomic_t g_stop_signal = 0;
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_suspend = 0;
 volatile std::sig_atomic_t g_continued = 0;
+// A byte is written to [1] for every Ctrl-C and ending signal, so a thread can sleep on [0] until
+// one comes (the watchdog). Both ends are non-blocking: a full pipe already says enough.
+int g_request_pipe[2] = {-1, -1};
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
                                   SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
@@ -26,14 +30,26 @@ std::function<void(bool)>& suspend_hook() {
   return hook;
 }
 
+void note_request() {
+  if (g_request_pipe[1] < 0) return;
+  const int saved = errno;
+  const char byte = 1;
+  (void)!::write(g_request_pipe[1], &byte, 1);
+  errno = saved;
+}
+
 void on_signal(int sig) {
   switch (sig) {
-    case SIGINT: g_interrupts = g_interrupts + 1; break;
+    case SIGINT:
+      g_interrupts = g_interrupts + 1;
+      note_request();
+      break;
     case SIGWINCH: g_resized = 1; break;
     case SIGTSTP: g_suspend = 1; break;
     case SIGCONT: g_continued = 1; break;
     default:
       if (g_stop_signal == 0) g_stop_signal = sig;
+      note_request();
       break;
   }
 }
@@ -59,6 +75,7 @@ void make_standard_descriptors_valid() {
 }
 
 void install_signal_handlers() {
+  if (g_request_pipe[0] < 0) ::pipe2(g_request_pipe, O_CLOEXEC | O_NONBLOCK);
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
@@ -78,6 +95,10 @@ int take_interrupts() {
 }
 
 bool interrupts_pending() { return g_interrupts != 0; }
+
+int request_fd() { return g_request_pipe[0]; }
+
+void wake_request_watch() { note_request(); }
 
 int stop_signal() { return g_stop_signal; }
 

@@ -21,6 +21,12 @@ void install_signal_handlers();
 int take_interrupts();
 // Whether Ctrl-C was pressed and not yet taken, without taking it.
 bool interrupts_pending();
+// A descriptor that becomes readable when a Ctrl-C or an ending signal arrives (the handlers
+// write to a pipe), so a thread can sleep until one does; -1 before the handlers are installed.
+// Whoever reads it drains what it finds.
+int request_fd();
+// Makes request_fd() readable, for a request the program itself raises.
+void wake_request_watch();
 // The signal that asks the process to end, 0 while none came.
 int stop_signal();
 // True once after the terminal's size may have changed.

@@ -1,10 +1,12 @@
 #include "console/host/watchdog.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
+#include <cerrno>
 #include <csignal>
 
 #include "console/host/signals.h"
@@ -14,9 +16,11 @@ namespace console::host {
 
 namespace {
 
-constexpr auto kLookEvery = std::chrono::milliseconds(50);
+// While a request waits, how often the watch looks whether it has been served.
+constexpr int kLookEveryMs = 50;
 
 std::atomic<void (*)() noexcept> g_emergency_restore{nullptr};
+std::atomic<bool> g_break_taken{false};
 
 [[noreturn]] void end_now(int sig) {
   if (auto* restore = g_emergency_restore.load()) restore();
@@ -35,29 +39,45 @@ std::atomic<void (*)() noexcept> g_emergency_restore{nullptr};
 
 void set_emergency_restore(void (*restore)() noexcept) { g_emergency_restore.store(restore); }
 
+void note_break_taken() {
+  g_break_taken.store(true);
+  wake_request_watch();  // the watch may be asleep
+}
+
 Watchdog::Watchdog(std::uint64_t grace_ns) : grace_ns_(grace_ns) {
+  if (::pipe2(stop_, O_CLOEXEC | O_NONBLOCK) != 0) return;
   thread_ = std::thread([this] { run(); });
 }
 
 Watchdog::~Watchdog() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+  if (thread_.joinable()) {
+    const char byte = 1;
+    while (::write(stop_[1], &byte, 1) < 0 && errno == EINTR) {
+    }
+    thread_.join();
   }
-  stop_.notify_all();
-  thread_.join();
+  for (int fd : stop_) {
+    if (fd >= 0) ::close(fd);
+  }
 }
 
 void Watchdog::run() {
   block_asynchronous_signals();
   std::uint64_t waiting_since = 0;  // when the request now waiting was first seen; 0 for none
-  std::unique_lock lock(mutex_);
-  while (!stop_.wait_for(lock, kLookEvery, [this] { return stopping_; })) {
-    const int sig = stop_signal();
-    if (sig == 0 && !interrupts_pending()) {
-      waiting_since = 0;
-      continue;
+  for (;;) {
+    const bool waiting = stop_signal() != 0 || interrupts_pending() || g_break_taken.load();
+    if (!waiting) waiting_since = 0;
+    // Asleep until a request comes while none waits; looking every kLookEveryMs while one does.
+    pollfd fds[2] = {{stop_[0], POLLIN, 0}, {request_fd(), POLLIN, 0}};
+    const int ready = ::poll(fds, request_fd() >= 0 ? 2 : 1, waiting ? kLookEveryMs : -1);
+    if (ready > 0 && fds[0].revents != 0) return;
+    if (ready > 0 && fds[1].revents != 0) {
+      char drained[64];
+      while (::read(request_fd(), drained, sizeof drained) > 0) {
+      }
     }
+    const int sig = stop_signal();
+    if (sig == 0 && !interrupts_pending() && !g_break_taken.load()) continue;
     const std::uint64_t now = monotonic_ns();
     if (waiting_since == 0) waiting_since = now;
     if (now - waiting_since >= grace_ns_) end_now(sig);

@@ -77,8 +77,9 @@ void InputReader::stop() {
 }
 
 void InputReader::deliver(std::vector<KeyStroke>& keys) {
-  for (const KeyStroke& key : keys) {
-    if (!queue_.push(key)) refused_.fetch_add(1, std::memory_order_relaxed);
+  // The keys of one read arrived together: they go in at once.
+  if (const std::size_t taken = queue_.push(keys); taken < keys.size()) {
+    refused_.fetch_add(keys.size() - taken, std::memory_order_relaxed);
   }
   keys.clear();
 }

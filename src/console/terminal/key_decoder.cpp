@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/cp437.h"
+#include "console/host/keymap.h"
 #include "console/keys.h"
 
 namespace console::terminal {
@@ -16,13 +17,8 @@ constexpr std::uint8_t kBel = 0x07;
 constexpr int kMaxSequence = 64;
 
 std::optional<KeyStroke> from_character(std::uint32_t ch) {
-  switch (ch) {
-    case 13:
-    case 10: return keys::kEnterKey;
-    case 8:
-    case 127: return keys::kBackspaceKey;
-    case 9: return keys::kTabKey;
-    default: break;
+  if (ch < 32 || ch == 127) {
+    if (auto key = host::terminal_control_key(static_cast<std::uint8_t>(ch))) return key;
   }
   if (ch == 0 || ch > 0x10FFFF) return std::nullopt;
   if (ch < 32) return KeyStroke{static_cast<std::uint8_t>(ch), 0};  // Ctrl-A .. Ctrl-Z and kin
@@ -30,62 +26,6 @@ std::optional<KeyStroke> from_character(std::uint32_t ch) {
     return KeyStroke{*byte, 0};
   }
   return std::nullopt;
-}
-
-// The keys of "ESC [ parameter final" and "ESC O final".
-std::optional<KeyStroke> from_sequence(std::uint8_t final_byte, std::uint32_t parameter) {
-  switch (final_byte) {
-    case 'A': return keys::extended(keys::kUp);
-    case 'B': return keys::extended(keys::kDown);
-    case 'C': return keys::extended(keys::kRight);
-    case 'D': return keys::extended(keys::kLeft);
-    case 'H': return keys::extended(keys::kHome);
-    case 'F': return keys::extended(keys::kEnd);
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S': return keys::extended(keys::function_key(1 + final_byte - 'P'));
-    case '~': break;
-    default: return std::nullopt;
-  }
-  switch (parameter) {
-    case 1:
-    case 7: return keys::extended(keys::kHome);
-    case 2: return keys::extended(keys::kIns);
-    case 3: return keys::extended(keys::kDel);
-    case 4:
-    case 8: return keys::extended(keys::kEnd);
-    case 5: return keys::extended(keys::kPgUp);
-    case 6: return keys::extended(keys::kPgDn);
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15: return keys::extended(keys::function_key(static_cast<int>(parameter) - 10));
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21: return keys::extended(keys::function_key(static_cast<int>(parameter) - 11));
-    default: return std::nullopt;  // F11 and F12 (23, 24) among them
-  }
-}
-
-// The numeric keypad in application mode: "ESC O" and a letter.
-std::optional<KeyStroke> from_keypad(std::uint8_t final_byte) {
-  if (final_byte >= 'p' && final_byte <= 'y') {
-    return KeyStroke{static_cast<std::uint8_t>('0' + final_byte - 'p'), 0};
-  }
-  switch (final_byte) {
-    case 'M': return keys::kEnterKey;
-    case 'j': return KeyStroke{'*', 0};
-    case 'k': return KeyStroke{'+', 0};
-    case 'm': return KeyStroke{'-', 0};
-    case 'n': return KeyStroke{'.', 0};
-    case 'o': return KeyStroke{'/', 0};
-    case 'X': return KeyStroke{'=', 0};
-    default: return from_sequence(final_byte, 0);
-  }
 }
 
 }  // namespace
@@ -118,16 +58,13 @@ void KeyDecoder::character(std::uint32_t code_point, std::vector<KeyStroke>& out
 }
 
 void KeyDecoder::ground(std::uint8_t byte, std::vector<KeyStroke>& out) {
-  if (utf8_needed_ > 0) {
-    const bool fits = byte >= 0x80 && byte <= 0xBF &&
-                      (!utf8_second_ || (byte >= utf8_second_low_ && byte <= utf8_second_high_));
-    if (fits) {
-      utf8_value_ = (utf8_value_ << 6) | (byte & 0x3F);
-      utf8_second_ = false;
-      if (--utf8_needed_ == 0) character(utf8_value_, out);
-      return;
+  if (utf8_.pending()) {
+    switch (utf8_.feed(byte)) {
+      case Utf8Decoder::Status::kCharacter: character(utf8_.character(), out); return;
+      case Utf8Decoder::Status::kPending:
+      case Utf8Decoder::Status::kBad: return;
+      case Utf8Decoder::Status::kCut: break;  // the broken character is dropped; this byte is new
     }
-    utf8_needed_ = 0;  // the broken character is given up; this byte starts afresh
   }
   if (byte == kEscByte) {
     state_ = State::kEscape;
@@ -137,24 +74,7 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<KeyStroke>& out) {
     character(byte, out);
     return;
   }
-  utf8_second_low_ = 0x80;
-  utf8_second_high_ = 0xBF;
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    utf8_needed_ = 1;
-    utf8_value_ = byte & 0x1F;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    utf8_needed_ = 2;
-    utf8_value_ = byte & 0x0F;
-    if (byte == 0xE0) utf8_second_low_ = 0xA0;   // no overlong forms
-    if (byte == 0xED) utf8_second_high_ = 0x9F;  // no surrogates
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    utf8_needed_ = 3;
-    utf8_value_ = byte & 0x07;
-    if (byte == 0xF0) utf8_second_low_ = 0x90;
-    if (byte == 0xF4) utf8_second_high_ = 0x8F;  // nothing above U+10FFFF
-  }
-  // Anything else (a stray continuation, C0, C1, F5-FF) is dropped alone.
-  utf8_second_ = true;
+  utf8_.feed(byte);  // a lead byte starts a character; anything else is dropped alone
 }
 
 void KeyDecoder::end_csi(std::uint8_t final_byte, std::vector<KeyStroke>& out) {
@@ -169,7 +89,7 @@ void KeyDecoder::end_csi(std::uint8_t final_byte, std::vector<KeyStroke>& out) {
   } else if (private_marker_) {
     return;
   }
-  if (auto key = from_sequence(final_byte, parameter_)) out.push_back(*key);
+  if (auto key = host::csi_key(final_byte, parameter_)) out.push_back(*key);
 }
 
 void KeyDecoder::step(std::uint8_t byte, std::vector<KeyStroke>& out) {
@@ -213,8 +133,8 @@ void KeyDecoder::step(std::uint8_t byte, std::vector<KeyStroke>& out) {
       break;
     case State::kLinuxFunction:
       state_ = State::kGround;
-      if (byte >= 'A' && byte <= 'E') {
-        out.push_back(keys::extended(keys::function_key(1 + byte - 'A')));
+      if (auto key = host::linux_console_key(byte)) {
+        out.push_back(*key);
       } else if (byte < 0x20) {
         ground(byte, out);
       }
@@ -227,7 +147,7 @@ void KeyDecoder::step(std::uint8_t byte, std::vector<KeyStroke>& out) {
       state_ = State::kGround;
       if (byte < 0x20) {
         ground(byte, out);
-      } else if (auto key = from_keypad(byte)) {
+      } else if (auto key = host::ss3_key(byte)) {
         out.push_back(*key);
       }
       break;

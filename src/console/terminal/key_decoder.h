@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/platform.h"
+#include "console/utf8.h"
 
 namespace console::terminal {
 
@@ -19,7 +20,7 @@ namespace console::terminal {
 // - a sequence whose next byte does not come within the delay is given up, so nothing typed
 //   later is taken for its remainder.
 // Unknown sequences, mouse reports and terminal strings (OSC, DCS, APC, PM) are dropped whole.
-// UTF-8 re-synchronises at the next ASCII or lead byte: an invalid byte costs only itself.
+// Bad UTF-8 is dropped as `Utf8Decoder` cuts it: a bad piece costs only itself.
 // Keys that have no PC keystroke (or no CP437 character) are dropped.
 class KeyDecoder {
  public:
@@ -65,11 +66,7 @@ class KeyDecoder {
   std::uint32_t parameter_ = 0;  // the first numeric parameter of a control sequence
   bool first_parameter_done_ = false;
   bool private_marker_ = false;
-  // A UTF-8 character under way: continuation bytes still expected, and the bits so far.
-  int utf8_needed_ = 0;
-  std::uint32_t utf8_value_ = 0;
-  std::uint8_t utf8_second_low_ = 0x80, utf8_second_high_ = 0xBF;  // the second byte's range
-  bool utf8_second_ = false;
+  Utf8Decoder utf8_;  // a character may come in pieces across reads
 };
 
 }  // namespace console::terminal

@@ -1,10 +1,15 @@
 // Holds what libraries print to stderr while curses owns the terminal, and prints it after.
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "console/host/stderr_hold.h"
+
 namespace console::terminal {
 
-// From divert() until destruction, what goes to fd 2 is kept in an anonymous file in memory;
-// destruction puts the original stderr back and copies to it what was kept. Nothing is left on
+// From divert() until destruction, what goes to fd 2 is held in memory (host::StderrHold);
+// destruction puts the original stderr back and copies to it what was held. Nothing is left on
 // disk. Descriptors 0-2 must be valid (open) before divert().
 class StderrHandoff {
  public:
@@ -13,11 +18,11 @@ class StderrHandoff {
   StderrHandoff(const StderrHandoff&) = delete;
   StderrHandoff& operator=(const StderrHandoff&) = delete;
 
-  void divert();
+  void divert() { hold_.emplace(&held_); }
 
  private:
-  int saved_ = -1;  // the original stderr
-  int held_ = -1;   // what was written meanwhile
+  std::string held_;
+  std::optional<host::StderrHold> hold_;
 };
 
 }  // namespace console::terminal

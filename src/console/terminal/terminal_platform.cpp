@@ -52,13 +52,14 @@ void TerminalPlatform::show(const Frame& frame, const Changes& changes) {
 }
 
 void TerminalPlatform::leave(bool give_back) {
-  input_.stop();  // nothing reads the terminal while the shell has it
+  // The terminal first: under make or sh the shell may take it back at any moment.
   if (give_back) {
     writer_.hand_back();
     session_.leave();
   } else {
     session_.abandon();
   }
+  input_.stop();  // nothing reads the terminal while the shell has it
 }
 
 void TerminalPlatform::come_back() {

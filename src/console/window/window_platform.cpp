@@ -11,6 +11,7 @@
 
 #include "console/host/system_clock.h"
 #include "console/program_exit.h"
+#include "console/window/icon.h"
 #include "console/window/window_keys.h"
 #include "console/window/x11_link.h"
 
@@ -27,10 +28,6 @@ constexpr std::uint64_t kWatchedPumpNs = 1'000'000'000;
 // a title bar.
 constexpr int kFirstScale = 2;
 constexpr int kTitleBarAllowance = 48;
-
-std::uint64_t until_next(std::uint64_t now, std::uint64_t half_period) {
-  return (now / half_period + 1) * half_period - now;
-}
 
 bool variable_set(const char* name) {
   const char* value = std::getenv(name);
@@ -115,39 +112,37 @@ WindowPlatform::WindowPlatform() : pixels_(static_cast<std::size_t>(kScreenWidth
     throw StartupError("talvik: cannot open a window on " + named_displays() + ": " + reason);
   }
   link_ = std::make_unique<X11Link>(window_);
+  show_icon();
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
   SDL_StartTextInput();
-  const Cell blank = kBlankCell;
   TextScreen screen{};
-  screen.cells.fill(blank);
-  rasterise(Frame{screen, 1, 1, cursor_shape_}, drawn_phases_, pixels_);
+  screen.cells.fill(kBlankCell);
+  rasterise(Frame{screen, 1, 1, CursorShape{1, 0, false}}, Phases{}, pixels_);
   put_all();
 }
 
 WindowPlatform::~WindowPlatform() { release(); }
 
 void WindowPlatform::release() {
-  link_.reset();
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  // With the connection gone, taking the window down would wait for ever for answers of the
+  // server (SDL waits to see the window unmapped): the window goes with the process.
+  const bool lost = link_ != nullptr && link_->connection_lost();
+  if (window_ != nullptr && !lost) SDL_DestroyWindow(window_);
   window_ = nullptr;
+  // After the window, so that what the server says of its end reaches the link's handlers.
+  link_.reset();
+  if (lost) return;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
-std::uint64_t WindowPlatform::next_phase_change_ns(std::uint64_t now) const {
-  return cursor_shape_.visible ? until_next(now, kCursorHalfPeriodNs)
-                               : until_next(now, kBlinkHalfPeriodNs);
-}
-
 bool WindowPlatform::wants_present() const {
-  if (redraw_) return true;
-  if (!needs_blink()) return false;
-  const Phases now = phases_at(host::monotonic_ns());
-  return (blinking_.any() && now.blink_visible != drawn_phases_.blink_visible) ||
-         (cursor_shape_.visible && now.cursor_visible != drawn_phases_.cursor_visible);
+  if (redraw_.redraw_pending()) return true;
+  return redraw_.needs_blink() && redraw_.phase_turned(phases_at(host::monotonic_ns()));
 }
 
 void WindowPlatform::service() {
+  if (link_->connection_lost()) throw ProgramExit{1};
   if (link_->window_destroyed()) throw ProgramExit{0};
   const std::uint64_t now = host::monotonic_ns();
   const std::uint64_t interval = link_->fd() >= 0 ? kWatchedPumpNs : kBlindPumpNs;
@@ -156,6 +151,7 @@ void WindowPlatform::service() {
     take_events();
     work_ns_ += host::monotonic_ns() - now;
   }
+  if (link_->connection_lost()) throw ProgramExit{1};
   if (close_requested_ || link_->window_destroyed()) throw ProgramExit{0};
   if (put_all_wanted_) put_all();
 }
@@ -220,8 +216,8 @@ void WindowPlatform::handle_event(const SDL_Event& event, int& toggles) {
 
 void WindowPlatform::sleep_until(std::uint64_t deadline_ns, bool /*for_key*/) {
   // Events (keys among them) wake the wait whatever it waits for; a blink phase ends it too.
-  std::uint64_t now = host::monotonic_ns();
-  if (needs_blink()) deadline_ns = std::min(deadline_ns, now + next_phase_change_ns(now));
+  const std::uint64_t now = host::monotonic_ns();
+  if (redraw_.needs_blink()) deadline_ns = std::min(deadline_ns, redraw_.next_phase_turn_ns(now));
   if (deadline_ns <= now) return;
   const int ms = static_cast<int>((deadline_ns - now + 999'999) / 1'000'000);
   if (link_->fd() >= 0) {
@@ -236,45 +232,10 @@ void WindowPlatform::sleep_until(std::uint64_t deadline_ns, bool /*for_key*/) {
 void WindowPlatform::show(const Frame& frame, const Changes& changes) {
   const std::uint64_t start = host::monotonic_ns();
   const Phases phases = phases_at(start);
-  damaged_.clear();
-  if (redraw_) {
-    redraw_ = false;
-    blinking_.reset();
-    for (int offset = 0; offset < kCells; ++offset) {
-      if (blinks(frame.screen.cells[offset].attribute)) blinking_.set(offset);
-    }
-    put_all_wanted_ = true;
-  } else {
-    for (const std::uint16_t offset : changes.cells) {
-      blinking_.set(offset, blinks(frame.screen.cells[offset].attribute));
-      damaged_.push_back(offset);
-    }
-    if (phases.blink_visible != drawn_phases_.blink_visible) {
-      for (int offset = 0; offset < kCells; ++offset) {
-        if (blinking_.test(offset)) damaged_.push_back(static_cast<std::uint16_t>(offset));
-      }
-    }
-    const bool cursor_drawn_anew =
-        changes.cursor || frame.cursor_shape != cursor_shape_ ||
-        (frame.cursor_shape.visible && phases.cursor_visible != drawn_phases_.cursor_visible);
-    if (cursor_drawn_anew) {
-      damaged_.push_back(
-          static_cast<std::uint16_t>(TextScreen::offset(cursor_column_, cursor_row_)));
-      damaged_.push_back(
-          static_cast<std::uint16_t>(TextScreen::offset(frame.cursor_column, frame.cursor_row)));
-    }
-  }
-  cursor_column_ = frame.cursor_column;
-  cursor_row_ = frame.cursor_row;
-  cursor_shape_ = frame.cursor_shape;
-  drawn_phases_ = phases;
-  if (!put_all_wanted_ && damaged_.empty()) return;
-  if (put_all_wanted_) {
+  if (redraw_.take(frame, changes, phases, damaged_)) {
     rasterise(frame, phases, pixels_);
     put_all();
-  } else {
-    std::sort(damaged_.begin(), damaged_.end());
-    damaged_.erase(std::unique(damaged_.begin(), damaged_.end()), damaged_.end());
+  } else if (!damaged_.empty()) {
     for (const std::uint16_t offset : damaged_) {
       rasterise_cell(frame, phases, offset % kColumns + 1, offset / kColumns + 1, pixels_);
     }
@@ -348,6 +309,16 @@ void WindowPlatform::put_cells(const std::vector<std::uint16_t>& cells) {
   SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
   drew_since_pump_ = true;
   ++frames_drawn_;
+}
+
+void WindowPlatform::show_icon() {
+  constexpr int kIconSize = 48;
+  std::vector<std::uint32_t> icon = draw_icon(kIconSize);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
 
 void WindowPlatform::bell() {

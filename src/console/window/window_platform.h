@@ -1,7 +1,6 @@
 // The window presentation: the cell screen as VGA text-mode pixels in an SDL window, and its keys.
 #pragma once
 
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "console/platform.h"
 #include "console/startup_error.h"
 #include "console/window/rasteriser.h"
+#include "console/window/redraw_tracker.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -18,17 +18,6 @@ union SDL_Event;
 namespace console::window {
 
 class X11Link;
-
-// A VGA text mode at 70 Hz blinks its characters every 32 frames (2.19 Hz) and its cursor every
-// 16: each shows for half its period.
-inline constexpr std::uint64_t kVgaFrameNs = 1'000'000'000 / 70;
-inline constexpr std::uint64_t kBlinkHalfPeriodNs = 16 * kVgaFrameNs;
-inline constexpr std::uint64_t kCursorHalfPeriodNs = 8 * kVgaFrameNs;
-
-// The blink phases at a moment of the monotonic clock.
-constexpr Phases phases_at(std::uint64_t now_ns) {
-  return Phases{(now_ns / kBlinkHalfPeriodNs) % 2 == 0, (now_ns / kCursorHalfPeriodNs) % 2 == 0};
-}
 
 // The whole-number scale and the place of the 720 x 400 picture in a drawable area: as large as
 // fits (at least 1), centred.
@@ -44,7 +33,8 @@ bool display_named();
 // All SDL video is on the thread that creates this object, which must be the program thread.
 // Events are taken when the X connection has some (a thread of X11Link watches it), after every
 // frame drawn, and otherwise ten times a second; a present draws only the cells that changed.
-// A close of the window ends the run with status 0 (ProgramExit thrown from the next call).
+// A close of the window, or its destruction by another client, ends the run with status 0; a
+// lost connection to the server with status 1 (ProgramExit thrown from the next call).
 class WindowPlatform final : public host::Host {
  public:
   // Opens the window, 2x where the desktop has room; throws StartupError when none can be.
@@ -67,9 +57,11 @@ class WindowPlatform final : public host::Host {
   void service() override;
   void sleep_until(std::uint64_t deadline_ns, bool for_key) override;
   bool wants_present() const override;
-  void come_back() override { redraw_ = true; }
+  void come_back() override { redraw_.redraw_all(); }
 
   void release();
+  // The program's icon, for the window manager's title bar and task lists (_NET_WM_ICON).
+  void show_icon();
   void take_events();
   void handle_event(const SDL_Event& event, int& toggles);
   // Puts the whole picture into the window again (a resize, an expose), black around it.
@@ -78,8 +70,6 @@ class WindowPlatform final : public host::Host {
   void put_cells(const std::vector<std::uint16_t>& cells);
   void scale_into(SDL_Surface* surface, const Placement& place, int x, int y, int width,
                   int height);
-  bool needs_blink() const { return blinking_.any() || cursor_shape_.visible; }
-  std::uint64_t next_phase_change_ns(std::uint64_t now) const;
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<X11Link> link_;
@@ -91,17 +81,12 @@ class WindowPlatform final : public host::Host {
   std::uint64_t pumped_at_ns_ = 0;
   bool drew_since_pump_ = true;
   bool put_all_wanted_ = false;  // the window lost what it showed, or changed size
-  bool redraw_ = true;           // rasterise every cell at the next present
   std::uint64_t frames_drawn_ = 0;
   std::uint64_t work_ns_ = 0;
 
-  // What the window shows, as rasterised: the picture, the cursor as drawn, the blink phases of
-  // that moment, and which cells carry the blink bit.
+  // What the window shows, as rasterised, and what that picture shows besides its cells.
   std::vector<std::uint32_t> pixels_;
-  int cursor_column_ = 1, cursor_row_ = 1;
-  CursorShape cursor_shape_{1, 0, false};
-  Phases drawn_phases_{};
-  std::bitset<kCells> blinking_;
+  RedrawTracker redraw_;
   std::vector<std::uint16_t> damaged_;
 };
 

@@ -20,29 +20,37 @@ namespace {
 // What the error handlers know; they run on whichever thread talks to the server.
 std::atomic<unsigned long> g_window{0};
 std::atomic<bool> g_window_destroyed{false};
+std::atomic<bool> g_connection_lost{false};
 XErrorHandler g_next_handler = nullptr;
 
-// A request on our window refused because the window no longer exists: another client destroyed
-// it. Every later request on it fails the same way; the program ends at its next look, as if the
-// window had been closed. Any other error goes on to the handler before ours.
+// Errors about windows that are gone. Our window: another client destroyed it, every later
+// request on it fails the same way, and the program ends at its next look, as if the window had
+// been closed (this holds on after the link, while the window is taken down). Any other window:
+// one of another client that went away meanwhile (the source of a drag, say); the request did
+// nothing, and nothing follows from it. Any other error goes on to the handler before ours.
 int on_error(Display* display, XErrorEvent* error) {
-  const unsigned long window = g_window.load();
-  if ((error->error_code == BadWindow || error->error_code == BadDrawable) && window != 0 &&
-      error->resourceid == window) {
+  const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
+  if (gone && error->resourceid != 0 && error->resourceid == g_window.load()) {
     g_window_destroyed.store(true);
     return 0;
   }
+  if (error->error_code == BadWindow) return 0;
   return g_next_handler != nullptr ? g_next_handler(display, error) : 0;
 }
 
-// The connection is gone (the server ended, or someone killed our connection): Xlib cannot be
-// used any more, and nothing of the window can be given back. Say so and end; the process's end
-// silences the music.
+// Xlib's own handler of a lost connection prints its own words and exits on the spot; returning
+// hands the matter to the exit handler of the display, below (a display of SDL's other than the
+// window's keeps Xlib's, which exits).
+int on_io_error(Display*) { return 0; }
+
+// The connection is gone (the server ended, or someone killed our connection). From here on Xlib
+// does nothing with the display, so the program can end in its own way: say so here, and the
+// window ends the run at its next look.
 void on_connection_lost(Display*, void*) {
+  if (g_connection_lost.exchange(true)) return;
   const std::string message =
       "talvik: the connection to the X display '" + X11Link::display_name() + "' was lost\n";
   (void)!::write(STDERR_FILENO, message.data(), message.size());
-  ::_exit(1);
 }
 
 }  // namespace
@@ -57,9 +65,12 @@ X11Link::X11Link(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   Display* display = info.info.x11.display;
+  display_ = display;
   g_window.store(info.info.x11.window);
   g_window_destroyed.store(false);
+  g_connection_lost.store(false);
   g_next_handler = XSetErrorHandler(on_error);
+  XSetIOErrorHandler(on_io_error);
   XSetIOErrorExitHandler(display, on_connection_lost, nullptr);
   if (::pipe2(stop_, O_CLOEXEC) != 0) return;
   fd_ = ConnectionNumber(display);
@@ -79,7 +90,9 @@ X11Link::~X11Link() {
   for (int fd : stop_) {
     if (fd >= 0) ::close(fd);
   }
-  g_window.store(0);
+  // SDL puts Xlib's handler back before it closes the display, and would let it end the process
+  // for a refusal still on its way.
+  if (display_ != nullptr && !g_connection_lost.load()) XSync(display_, False);
 }
 
 void X11Link::taking() {
@@ -87,6 +100,8 @@ void X11Link::taking() {
 }
 
 bool X11Link::window_destroyed() const { return g_window_destroyed.load(); }
+
+bool X11Link::connection_lost() const { return g_connection_lost.load(); }
 
 void X11Link::watch() {
   host::block_asynchronous_signals();

@@ -7,6 +7,7 @@
 #include <thread>
 
 struct SDL_Window;
+struct _XDisplay;
 
 namespace console::window {
 
@@ -15,6 +16,9 @@ namespace console::window {
 class X11Link {
  public:
   explicit X11Link(SDL_Window* window);
+  // Waits for the server's answer to everything sent (unless the connection is lost), so that
+  // what it says of a window taken down before (refusals, if another client destroyed it) still
+  // reaches our handler.
   ~X11Link();
   X11Link(const X11Link&) = delete;
   X11Link& operator=(const X11Link&) = delete;
@@ -28,6 +32,9 @@ class X11Link {
   void taking();
   // Another client destroyed the window (the server then refuses every request on it).
   bool window_destroyed() const;
+  // The connection to the server is gone: the message naming the display has been written, and
+  // every further request is dropped unsent.
+  bool connection_lost() const;
 
   // The display's name as the environment gives it.
   static std::string display_name();
@@ -35,6 +42,7 @@ class X11Link {
  private:
   void watch();
 
+  _XDisplay* display_ = nullptr;
   int fd_ = -1;
   int stop_[2] = {-1, -1};
   std::atomic<bool> readable_{false};

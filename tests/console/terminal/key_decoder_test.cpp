@@ -133,6 +133,7 @@ TEST(KeyDecoder, TimingDecidesWhatAnEscMeans) {
       {"an unfinished string is given up", {{0, "\x1b]0;x"}, {100, "k"}}, "c107"},
       {"an unfinished mouse report is given up", {{0, "\x1b[M "}, {100, "k"}}, "c107"},
       {"Esc Esc, then x later", {{0, "\x1b\x1b"}, {40, "x"}}, "c27 c27 c120"},
+      {"a character split across reads", {{0, "\xe2\x95"}, {40, "\x90"}}, "c205"},
   };
   for (const Timed& test : cases) EXPECT_EQ(decode(test.chunks), test.keys) << test.what;
 }

@@ -110,4 +110,53 @@ TEST(ProgramOnATerminal, RefusesInputOrOutputThatIsNotATerminal) {
   std::remove((stem + ".err").c_str());
 }
 
+// The terminal as standard input but open only for writing (`0>/dev/tty`), or as standard output
+// but open only for reading (`1</dev/tty`): said at once, status 1, nothing drawn.
+TEST(ProgramOnATerminal, RefusesATerminalOpenTheWrongWay) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0>/dev/tty", "open only for writing: keys cannot be read"},
+      {"1</dev/tty", "open only for reading: nothing can be shown"},
+  };
+  for (const auto& [redirection, said] : cases) {
+    SCOPED_TRACE(redirection);
+    PtySession session(
+        {"/bin/sh", "-c", "exec '" + std::string(TALVIK_BINARY) + "' " + redirection}, kQuietAudio,
+        program_folder());
+    const int status = session.wait_exit(5000ms);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(session.output().find(said), std::string::npos) << session.output();
+    EXPECT_EQ(session.output().find("\x1b[?1049h"), std::string::npos) << "took the screen";
+  }
+}
+
+// A display named but not there (no server answers at :9731): the message names it and what
+// failed, whether the window was asked for or only tried for want of a terminal.
+TEST(ProgramOnATerminal, ADisplayThatIsNotThereIsNamed) {
+  const std::string err = "/tmp/talvik_display_" + std::to_string(::getpid()) + ".err";
+  const std::pair<const char*, const char*> cases[] = {
+      {"",
+       "standard input and output must be a terminal\n"
+       "talvik: cannot open a window: the X display ':9731' cannot be reached"},
+      {"TALVIK_PRESENTATION=window ",
+       "talvik: cannot open a window: the X display ':9731' cannot be reached"},
+  };
+  for (const auto& [asked, said] : cases) {
+    SCOPED_TRACE(asked);
+    const std::string command = "cd '" + program_folder() + "' && env -u WAYLAND_DISPLAY " + asked +
+                                "DISPLAY=:9731 SDL_AUDIODRIVER=dummy '" + TALVIK_BINARY +
+                                "' </dev/null >/dev/null 2>" + err;
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::FILE* file = std::fopen(err.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    std::string text(4096, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::fclose(file);
+    EXPECT_NE(text.find(said), std::string::npos) << text;
+  }
+  std::remove(err.c_str());
+}
+
 }  // namespace

@@ -144,6 +144,30 @@ TEST(TerminalManners, CtrlZStopsAtAMenuEveryTimeAndContinueRedrawsTheScreen) {
   expect_given_back(job);
 }
 
+// Under make or sh, Ctrl-Z stops the parent at once and the shell takes the terminal back, often
+// before the program has given it back: the program's last change of modes then stops it ("tty
+// output"). That was the stop; continued by `fg`, it must come back, not stop itself once more
+// with nobody left to continue it.
+TEST(TerminalManners, CtrlZLosingTheTerminalToTheShellFirstStopsOnceAndFgRedraws) {
+  Job job({});
+  ASSERT_TRUE(job.at_main_menu()) << job.session.output();
+  job.session.signal(SIGUSR1);
+  ASSERT_TRUE(job.wait_state('T', 2s)) << "not stopped, state " << job.state();
+  job.pump(300ms);
+  const std::size_t before_continue = job.session.output().size();
+  job.session.signal(SIGUSR2);
+  job.pump(700ms);
+  EXPECT_NE(job.state(), 'T') << "stopped itself again after fg";
+  const std::string continuing = job.since(before_continue);
+  EXPECT_NE(continuing.find(kAltOn), std::string::npos);
+  EXPECT_NE(continuing.find("Main Menu"), std::string::npos);
+  job.session.type("\x1b");
+  const int status = job.session.wait_exit(10s);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expect_given_back(job);
+}
+
 TEST(TerminalManners, TerminalTypes) {
   struct Case {
     const char* term;
@@ -240,8 +264,10 @@ TEST(TerminalManners, LeavesNoFileAndPrintsLibraryMessagesAfterTheEnd) {
     SCOPED_TRACE(chatty ? "a library speaks" : "nothing to say");
     std::vector<std::string> env = {"HOME=" + home.path().string(), "XDG_STATE_HOME="};
     if (chatty) {
+      // SDL's notes about its disk output, which the player lets through only when asked.
       env.push_back("SDL_AUDIODRIVER=disk");
       env.push_back("SDL_DISKAUDIOFILE=" + audio);
+      env.push_back("TALVIK_SOUND_LOG=1");
     }
     Job job(env);
     ASSERT_TRUE(job.at_main_menu()) << job.session.output();

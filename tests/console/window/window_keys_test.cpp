@@ -1,6 +1,7 @@
 // The window's key presses and typed text as keyboard-buffer entries, the terminal's codes.
 #include "console/window/window_keys.h"
 
+#include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
 #include "console/keys.h"
@@ -31,6 +32,9 @@ TEST(WindowKeys, PressesGiveTheTerminalsCodes) {
       {SDLK_KP_8, KMOD_NUM, KeyAction::kText, {}},                       // on: the digit
       {SDLK_RETURN, 0, KeyAction::kKeystroke, keys::kEnterKey},
       {SDLK_KP_ENTER, 0, KeyAction::kKeystroke, keys::kEnterKey},
+      {SDLK_KP_ENTER, KMOD_NUM, KeyAction::kKeystroke, keys::kEnterKey},
+      {SDLK_KP_PERIOD, 0, KeyAction::kKeystroke, keys::extended(keys::kDel)},
+      {SDLK_PAGEUP, 0, KeyAction::kKeystroke, keys::extended(keys::kPgUp)},
       {SDLK_ESCAPE, 0, KeyAction::kKeystroke, keys::kEscKey},
       {SDLK_BACKSPACE, 0, KeyAction::kKeystroke, keys::kBackspaceKey},
       {SDLK_TAB, 0, KeyAction::kKeystroke, keys::kTabKey},
@@ -56,6 +60,18 @@ TEST(WindowKeys, PressesGiveTheTerminalsCodes) {
   const auto chord = key_press(SDLK_x, KMOD_LALT);
   EXPECT_EQ(chord.action, KeyAction::kNone);
   EXPECT_TRUE(chord.swallow_text);
+}
+
+// The window finds the keymap's keys by the names SDL gives them.
+TEST(WindowKeys, TheKeymapSpellsEveryKeyAsSdlDoes) {
+  for (const console::host::KeyRow& row : console::host::keymap()) {
+    for (const char* name : {row.sdl_name, row.sdl_keypad_name}) {
+      if (name == nullptr) continue;
+      const SDL_Keycode key = SDL_GetKeyFromName(name);
+      EXPECT_NE(key, SDLK_UNKNOWN) << name;
+      EXPECT_STREQ(SDL_GetKeyName(key), name);
+    }
+  }
 }
 
 TEST(WindowKeys, TextBecomesCodePage437Characters) {

@@ -1,0 +1,315 @@
+// Measures the browser page in headless chromium: the time from navigation to the first frame and
+// to the complete title screen, what the page's files take on the wire, frames drawn a second at
+// an idle menu and the browser's processor time there, the pace of the prompt's sweep, the art
+// page and the exit fade as the page sees them (the program's own clock at each frame it
+// published), and the page's memory. With the busy waits, and again with the sleeping wait.
+// Prints one "name value unit" line a figure.
+// Usage: web_bench [--runs N] [--strain plain,sleep]
+#include <dirent.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_support.h"
+#include "figures_table.h"
+#include "support/browser_session.h"
+#include "support/proc_stats.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::BrowserSession;
+using testing_support::configured_browser;
+using testing_support::ShownFrame;
+
+constexpr int kSweepFrames = 8;
+constexpr auto kTitleWatch = 3500ms;  // four sweeps and a little
+constexpr auto kIdleWindow = 5s;
+constexpr auto kMenuSettle = 1s;
+
+// Set in the page before its own code: the time of the last key, and for every frame drawn the
+// program's clock when it published it, and what it shows: the prompt, the art page's heading (on
+// row 1: the section menu names the entry too), the cleared screen of the exit.
+constexpr const char* kWatcher = R"js(
+window.bench = { frames: [], keyMs: null, titleMs: null };
+addEventListener('keydown', () => { bench.keyMs = performance.now(); }, true);
+window.talvikFrameHook = (frame) => {
+  const glyphs = frame.cells.filter((_, i) => i % 2 === 0);
+  const text = String.fromCharCode(...glyphs);
+  const prompt = text.substr(23 * 80 + 34, 9).includes('Enter');
+  const art = text.startsWith('8.2 Kewl Ascii Art');
+  const cleared = frame.cells.every((b, i) => (i % 2 === 0 ? b === 32 : b === 15));
+  if (bench.titleMs === null && prompt) bench.titleMs = performance.now();
+  bench.frames.push([frame.publishedMs, prompt ? 1 : 0, art ? 1 : 0, cleared ? 1 : 0]);
+};
+)js";
+
+struct LoggedFrame {
+  double published_ms;
+  bool prompt, art, cleared;
+};
+
+std::vector<LoggedFrame> frame_log(BrowserSession& page) {
+  std::istringstream in(page.eval("bench.frames.map(f => f.join(' ')).join(' ')"));
+  char quote = 0;
+  in >> quote;
+  std::vector<LoggedFrame> log;
+  for (LoggedFrame f{}; in >> f.published_ms >> f.prompt >> f.art >> f.cleared;) log.push_back(f);
+  return log;
+}
+
+bool has_text(const ShownFrame& shown, std::string_view text) {
+  std::string glyphs;
+  for (const console::Cell& cell : shown.cells.cells) glyphs += static_cast<char>(cell.character);
+  return glyphs.find(text) != std::string::npos;
+}
+
+bool starts_with(const ShownFrame& shown, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (shown.cells.cells[i].character != static_cast<std::uint8_t>(text[i])) return false;
+  }
+  return true;
+}
+
+// The browser's processes: the driver's descendants (the browser runs in a process group of its
+// own).
+std::vector<pid_t> browser_processes(pid_t driver) {
+  std::vector<std::pair<pid_t, pid_t>> parents;  // pid, parent
+  if (DIR* proc = ::opendir("/proc")) {
+    while (const dirent* entry = ::readdir(proc)) {
+      const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+      if (pid <= 0) continue;
+      const std::string stat =
+          testing_support::read_text_file("/proc/" + std::to_string(pid) + "/stat");
+      const auto close = stat.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream fields(stat.substr(close + 2));
+      std::string state;
+      pid_t parent = 0;
+      fields >> state >> parent;
+      parents.emplace_back(pid, parent);
+    }
+    ::closedir(proc);
+  }
+  std::vector<pid_t> found{driver};
+  for (std::size_t at = 0; at < found.size(); ++at) {
+    for (const auto& [pid, parent] : parents) {
+      if (parent == found[at]) found.push_back(pid);
+    }
+  }
+  found.erase(found.begin());
+  return found;
+}
+
+double browser_cpu_seconds(pid_t group) {
+  double total = 0;
+  for (const pid_t pid : browser_processes(group))
+    total += testing_support::process_cpu_seconds(pid);
+  return total;
+}
+
+// The proportional share of memory (Pss) a process holds, in KiB: pages shared between the
+// browser's processes count once in all.
+long proportional_kib(pid_t pid) {
+  std::istringstream lines(
+      testing_support::read_text_file("/proc/" + std::to_string(pid) + "/smaps_rollup"));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Pss:", 0) == 0) return std::atol(line.c_str() + 4);
+  }
+  return 0;
+}
+
+struct Memory {
+  long renderer_rss = 0, renderer_pss = 0, browser_pss = 0;  // KiB
+};
+
+// The memory of the page's renderer (the page, the program's memory and its threads) and of the
+// whole browser.
+Memory memory_of(pid_t driver) {
+  Memory memory;
+  for (const pid_t pid : browser_processes(driver)) {
+    const long pss = proportional_kib(pid);
+    memory.browser_pss += pss;
+    const std::string command =
+        testing_support::read_text_file("/proc/" + std::to_string(pid) + "/cmdline");
+    if (command.find("--type=renderer") != std::string::npos && pss > memory.renderer_pss) {
+      memory.renderer_pss = pss;
+      memory.renderer_rss = testing_support::resident_kb(pid).value_or(0);
+    }
+  }
+  return memory;
+}
+
+std::unique_ptr<BrowserSession> start(const std::string& query) {
+  auto page = std::make_unique<BrowserSession>(configured_browser());
+  std::string script = kWatcher;
+  std::replace(script.begin(), script.end(), '\n', ' ');  // one command a line
+  page->command("script " + script);
+  page->open(query);
+  return page;
+}
+
+void measure_start(const bench::Strain& strain, const std::string& query, int runs,
+                   bench::Figures& figures, std::unique_ptr<BrowserSession>& kept) {
+  std::vector<double> first, title;
+  for (int run = 1; run <= runs; ++run) {
+    auto page = start(query);
+    for (auto until = std::chrono::steady_clock::now() + 10s;
+         page->eval("bench.titleMs") == "null" && std::chrono::steady_clock::now() < until;) {
+      std::this_thread::sleep_for(10ms);
+    }
+    first.push_back(page->eval_number("talvik.firstFrameMs"));
+    title.push_back(page->eval_number("bench.titleMs"));
+    if (run == runs) kept = std::move(page);
+  }
+  const std::string p = strain.prefix();
+  figures.add(p + "navigation_to_first_frame.median", bench::spread_of(first).median, "ms");
+  figures.add(p + "navigation_to_first_frame.max", bench::spread_of(first).high, "ms");
+  figures.add(p + "navigation_to_title.median", bench::spread_of(title).median, "ms");
+}
+
+void measure_sweep(BrowserSession& page, const bench::Strain& strain, bench::Figures& figures) {
+  std::this_thread::sleep_for(kTitleWatch);
+  std::vector<double> frames;
+  for (const LoggedFrame& f : frame_log(page)) {
+    if (f.prompt) frames.push_back(f.published_ms);
+  }
+  std::vector<double> sweeps;
+  for (std::size_t k = 0; k + kSweepFrames < frames.size(); k += kSweepFrames) {
+    sweeps.push_back((frames[k + kSweepFrames] - frames[k]) / 1e3);
+  }
+  if (sweeps.empty()) return;
+  const bench::Spread spread = bench::spread_of(sweeps);
+  const std::string name = strain.prefix() + "prompt_sweep";
+  figures.add(name + ".median", spread.median, "s");
+  figures.add(name + ".min_ratio", spread.low / bench::kSweepNominal, "ratio");
+  figures.add(name + ".max_ratio", spread.high / bench::kSweepNominal, "ratio");
+}
+
+void measure_idle(BrowserSession& page, const bench::Strain& strain, bench::Figures& figures) {
+  page.press({"Enter"});
+  std::this_thread::sleep_for(kMenuSettle);
+  const double frames = page.eval_number("talvik.framesDrawn");
+  const double cpu = browser_cpu_seconds(page.pid());
+  const auto begin = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(kIdleWindow);
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  const std::string p = strain.prefix();
+  figures.add(p + "menu.frames_per_s", (page.eval_number("talvik.framesDrawn") - frames) / wall,
+              "frames/s");
+  figures.add(p + "menu.browser_cpu_percent", 100 * (browser_cpu_seconds(page.pid()) - cpu) / wall,
+              "%");
+}
+
+// From the art page's heading to its prompt's first frame (the picture rises past the heading
+// meanwhile).
+void measure_art_page(BrowserSession& page, const bench::Strain& strain, bench::Figures& figures) {
+  page.press({"Digit8"});
+  if (!page.wait_frame([](const ShownFrame& f) { return has_text(f, "Kewl Ascii Art"); }, 5s)) {
+    return;
+  }
+  std::this_thread::sleep_for(200ms);
+  page.press({"Digit2"});
+  if (!page.wait_frame([](const ShownFrame& f) { return starts_with(f, "8.2 Kewl Ascii Art"); },
+                       5s)) {
+    return;
+  }
+  page.wait_frame([](const ShownFrame& f) { return has_text(f, "-=Enter=-"); }, 40s);
+  std::optional<double> heading, prompt;
+  for (const LoggedFrame& f : frame_log(page)) {
+    if (f.art && !heading) heading = f.published_ms;
+    if (heading && f.prompt && !prompt) prompt = f.published_ms;
+  }
+  if (!heading || !prompt) return;
+  const double seconds = (*prompt - *heading) / 1e3;
+  figures.add(strain.prefix() + "art_page", seconds, "s");
+  figures.add(strain.prefix() + "art_page.ratio", seconds / bench::kArtNominal, "ratio");
+}
+
+void measure_exit_fade(BrowserSession& page, const bench::Strain& strain, bench::Figures& figures) {
+  page.press({"Enter"});
+  std::this_thread::sleep_for(500ms);
+  page.press({"Escape"});
+  std::this_thread::sleep_for(kMenuSettle);
+  page.press({"KeyE"});
+  if (!page.wait_status(10s)) return;
+  std::this_thread::sleep_for(200ms);
+  const double key_ms = page.eval_number("bench.keyMs");
+  for (const LoggedFrame& f : frame_log(page)) {
+    if (f.cleared && f.published_ms > key_ms) {
+      const double seconds = (f.published_ms - key_ms) / 1e3;
+      figures.add(strain.prefix() + "exit_fade", seconds, "s");
+      figures.add(strain.prefix() + "exit_fade.ratio", seconds / bench::kFadeNominal, "ratio");
+      return;
+    }
+  }
+}
+
+void measure_page(BrowserSession& page, bench::Figures& figures) {
+  figures.add("page.transfer", std::atof(page.command("transfer").c_str()) / 1024.0, "KiB");
+  for (const char* file :
+       {"index.html", "talvik.js", "talvik.wasm", "talvik.worker.js", "TALVIK.DAT"}) {
+    std::ifstream in(std::string(TALVIK_BROWSER_PAGE) + "/" + file,
+                     std::ios::binary | std::ios::ate);
+    figures.add(std::string("page.file.") + file, static_cast<double>(in.tellg()) / 1024.0, "KiB");
+  }
+  // The page's renderer holds the page, the program's memory and its threads.
+  const Memory memory = memory_of(page.pid());
+  figures.add("page.renderer_rss", static_cast<double>(memory.renderer_rss) / 1024.0, "MiB");
+  figures.add("page.renderer_pss", static_cast<double>(memory.renderer_pss) / 1024.0, "MiB");
+  figures.add("page.browser_pss", static_cast<double>(memory.browser_pss) / 1024.0, "MiB");
+  figures.add("page.js_heap",
+              page.eval_number("performance.memory.usedJSHeapSize") / (1024.0 * 1024.0), "MiB");
+  figures.add("page.program_memory", page.eval_number("Module.HEAPU8.length") / (1024.0 * 1024.0),
+              "MiB");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 5;
+  std::vector<bench::Strain> strains{{"plain"}, {"sleep"}};
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (argument == "--strain" && i + 1 < argc) {
+      const auto parsed = bench::parse_strains(argv[++i]);
+      if (!parsed) {
+        std::fprintf(stderr, "web_bench: unknown strain in %s\n", argv[i]);
+        return 2;
+      }
+      strains = *parsed;
+    } else {
+      std::fprintf(stderr, "usage: web_bench [--runs N] [--strain plain,sleep]\n");
+      return 2;
+    }
+  }
+  if (!configured_browser().missing.empty()) {
+    std::fprintf(stderr, "web_bench: %s\n", configured_browser().missing.c_str());
+    return 1;
+  }
+  bench::Figures figures;
+  for (const bench::Strain& strain : strains) {
+    if (strain.name != "plain" && strain.name != "sleep") continue;
+    const std::string query = strain.name == "sleep" ? "TALVIK_WAIT=sleep" : "";
+    std::unique_ptr<BrowserSession> page;
+    measure_start(strain, query, runs, figures, page);
+    if (strain.name == "plain") measure_page(*page, figures);
+    measure_sweep(*page, strain, figures);
+    measure_idle(*page, strain, figures);
+    measure_art_page(*page, strain, figures);
+    measure_exit_fade(*page, strain, figures);
+  }
+  return 0;
+}

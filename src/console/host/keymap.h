@@ -1,0 +1,98 @@
+// The one keymap: the PC keys the presentations deliver, each with its keystroke and with what a
+// terminal, SDL and a browser call it, and the one rule for what a key press with modifiers asks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "console/platform.h"
+
+namespace console::host {
+
+// One PC key. Identities a presentation does not have are nullptr or 0.
+struct KeyRow {
+  // The key's name in scripts ("Enter", "PgUp", "F1"); nullptr for the characters of the
+  // numeric keypad, which their characters name.
+  const char* name;
+  // What the keyboard buffer holds for the key.
+  KeyStroke stroke;
+  // SDL_GetKeyName's spelling of the key, and of its twin on the numeric keypad, which gives the
+  // key with Num Lock off (and its character, as text input, with Num Lock on). nullptr where
+  // the key arrives as text input.
+  const char* sdl_name;
+  const char* sdl_keypad_name;
+  // KeyboardEvent.key of the key, and KeyboardEvent.code of its keypad twin.
+  const char* web_key;
+  const char* web_keypad_code;
+  // What a terminal sends for it: control bytes; the final byte of "ESC [ parameters final";
+  // the numbers n of "ESC [ n ~"; the final of "ESC O final" (SS3, the application modes of the
+  // cursor keys and the keypad); the final of "ESC [ [ final" (the Linux console's F1-F5).
+  std::array<std::uint8_t, 2> control_bytes;
+  char csi_final;
+  std::array<std::uint8_t, 2> csi_numbers;
+  char ss3_final;
+  char linux_final;
+};
+
+// Every row, the named keys first in the order "Enter Esc Tab Backspace Space Up Down Left Right
+// Home End PgUp PgDn Ins Del F1 ... F10", then the keypad's characters.
+std::span<const KeyRow> keymap();
+
+// The row of a key by its name; nullptr when no key has it.
+const KeyRow* key_named(std::string_view name);
+
+// Terminal input: the key a control byte, a control sequence or an SS3 sequence stands for.
+// `csi_key` takes the final byte and, for "~", the first number.
+std::optional<KeyStroke> terminal_control_key(std::uint8_t byte);
+std::optional<KeyStroke> csi_key(std::uint8_t final_byte, std::uint32_t number);
+std::optional<KeyStroke> ss3_key(std::uint8_t final_byte);
+std::optional<KeyStroke> linux_console_key(std::uint8_t final_byte);
+
+// What a key press asks for, besides (or instead of) a keystroke.
+enum class KeyAction {
+  kNone,              // not a key of the PC keyboard here: dropped
+  kKeystroke,         // `stroke` goes into the buffer
+  kBreak,             // Ctrl-C or Ctrl-Break: the break entry and the break request
+  kToggleFullscreen,  // Alt+Enter
+  kText,              // the key types a character, which comes as text
+};
+
+struct KeyPress {
+  KeyAction action = KeyAction::kNone;
+  KeyStroke stroke{};
+  // The text input this press also produces is not a character of its own (Alt chords).
+  bool swallow_text = false;
+};
+
+// Which key was pressed, as a presentation identifies it.
+struct PressedKey {
+  const KeyRow* row = nullptr;  // one of the keymap's keys
+  bool keypad = false;          // the row's twin on the numeric keypad
+  char letter = 0;              // 'a' to 'z' for a letter key
+  bool pause = false;           // Pause (Break, with Ctrl) or Cancel
+};
+
+struct KeyModifiers {
+  bool ctrl = false;
+  bool chord_alt = false;  // an Alt that makes chords (not AltGr, which types characters)
+  bool any_alt = false;    // any Alt, AltGr among them
+  bool num_lock = false;   // the keypad types its characters
+};
+
+// The rule every presentation follows: Alt+Enter toggles full screen; Ctrl-C and Ctrl+Pause are
+// the break; a key of the keymap gives its keystroke (the keypad's twins only with Num Lock off,
+// but Enter always); Ctrl with a letter gives its control code (1 to 26), since text input has no
+// characters for those; any other Alt chord gives nothing, and its letter must not arrive as
+// text either; everything else types a character.
+KeyPress key_press_of(const PressedKey& key, const KeyModifiers& modifiers);
+
+// A browser's keydown event, by its KeyboardEvent key and code and whether Ctrl and Alt were
+// held (both at once is AltGr). Characters, which come in `key` too, are turned into their CP437
+// byte; a character the code page lacks, and a key the PC keyboard has not, give kNone. Never
+// kText, so the page has nothing more to wait for.
+KeyPress web_key_press(std::string_view key, std::string_view code, bool ctrl, bool alt);
+
+}  // namespace console::host

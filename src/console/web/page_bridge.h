@@ -1,0 +1,84 @@
+// What the program thread and the page's main thread share in the program's memory: the frames
+// to draw (three of them, so the page never draws one that is being written), the keys typed,
+// and the bell. The page reads the frames by byte offsets, asserted in page_bridge.cpp.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "console/platform.h"
+#include "console/window/rasteriser.h"
+
+namespace console::web {
+
+inline constexpr std::size_t kPixelCount =
+    static_cast<std::size_t>(window::kScreenWidth) * window::kScreenHeight;
+
+// One picture of the screen, with the cells, the cursor and the blink phases it shows.
+struct PageFrame {
+  std::uint32_t sequence = 0;  // counts the frames published, from 1
+  std::int32_t cursor_column = 1, cursor_row = 1;
+  std::uint8_t cursor_start = 1, cursor_end = 0, cursor_visible = 0;
+  std::uint8_t blink_phase_visible = 1, cursor_phase_visible = 1;
+  std::uint8_t unused[3]{};
+  double published_ms = 0;  // the page's clock (performance.now()) when it was published
+  TextScreen cells{};
+  // R, G, B, A a pixel, 720 x 400, top row first: the order of the page's ImageData.
+  alignas(16) std::array<std::uint8_t, kPixelCount * 4> rgba{};
+};
+
+// Keys from the page's main thread to the program thread, which takes them when it polls. The
+// main thread never waits on a lock: it writes one entry and advances `written`; the program
+// advances `taken`. A full ring drops the key, as a full keyboard buffer would.
+struct KeyRing {
+  static constexpr std::uint32_t kEntries = 64;
+  enum Kind : std::uint32_t { kKeystroke = 1, kBreak = 2 };
+  struct Entry {
+    Kind kind;
+    KeyStroke stroke;
+  };
+
+  // Main thread.
+  bool put(Entry entry);
+  // Program thread.
+  std::optional<Entry> take();
+
+  std::atomic<std::uint32_t> written{0};  // a wait that a key should end watches this word
+  std::atomic<std::uint32_t> taken{0};
+  std::array<std::atomic<std::uint32_t>, kEntries> entries{};
+};
+
+// The frames are a triple buffer: the program fills its back frame and swaps it into the middle
+// marked fresh; the page swaps a fresh middle frame for its front one and draws that. Neither
+// ever waits. The page starts with frame 0 as its front, the program with frame 2 as its back.
+// Between frames the page sleeps on `middle` (Atomics.waitAsync); a frame or a bell wakes it.
+struct PageBridge {
+  static constexpr std::uint32_t kFresh = 4;
+
+  // Hands the back frame to the page, and wakes it; the program gets another frame to fill.
+  void publish();
+  // Rings the bell, and wakes the page.
+  void ring();
+  PageFrame& back_frame() { return frames[back]; }
+
+  std::atomic<std::uint32_t> middle{1};  // index, and kFresh until the page takes it
+  std::atomic<std::uint32_t> bells{0};   // rings of the bell so far
+  std::uint32_t back = 2;                // the program thread's alone
+  std::array<PageFrame, 3> frames{};     // from byte 16
+  KeyRing keys;
+};
+
+// The one bridge of the process.
+PageBridge& page_bridge();
+
+}  // namespace console::web
+
+// For the page: where the bridge is, and how to hand it a key press (keydown's `key` and `code`
+// strings and its modifiers: 1 Shift, 2 Ctrl, 4 Alt, 8 Meta). The answer says what the page
+// does with the event: 0 nothing (the browser may act on it), 1 nothing more (the reader took
+// it), 2 toggle full screen.
+extern "C" console::web::PageBridge* talvik_page_bridge();
+extern "C" int talvik_page_key(const char* key, const char* code, int modifiers);

@@ -1,0 +1,234 @@
+// Drives the page in the system's chromium for the browser tests and the browser bench: serves
+// the page's folder (web/serve.mjs), starts headless chromium through puppeteer-core, and takes
+// one command a line on standard input, answering one line each: "ok ..." or "error ...".
+//
+//   node driver.mjs PAGE_FOLDER NODE_MODULES CHROMIUM
+//
+// Commands (before `open`, the options for the page to come):
+//   clock ISO         the program's clock stands still at ISO (the page's Date.now, in UTC)
+//   no-tune           the server has no TALVIK.DAT
+//   no-isolation      the server sends neither of the two headers that isolate the page
+//   record            the page's audio output is recorded from its first sample
+//   display DISPLAY   a browser window on that X display (not headless), which lets audio start
+//                     only after a gesture, as browsers do for a page a user opens; headless,
+//                     the browser lets it start at once whatever it is told
+//   viewport W H      the window's size in CSS pixels (default 1500 x 900)
+//   script JS         JS runs in the page before the page's own (to set its hooks, say)
+//   open [QUERY]      loads the page (QUERY: "WINDIR=x"); answers once the first frame is drawn,
+//                     or the page says it cannot run
+//   press KEY...      key presses as puppeteer names them (Enter, Digit3, KeyE, Control+KeyC)
+//   frame [PATH]      the frame on the canvas: sequence, cursor column, row, start, end, visible,
+//                     blink and cursor phases, published and drawn times (ms), then its 4000
+//                     cell bytes in hex; "ok none" before the first frame. With PATH, the
+//                     canvas's pixels too (R, G, B, A, 720 x 400), of the same frame
+//   screenshot PATH   writes a PNG of the whole window
+//   samples PATH      writes what the page played so far (16-bit stereo) to PATH; answers the count
+//   status            the program's exit status, or "none" while it runs
+//   eval JS           the JSON of an expression evaluated in the page
+//   transfer          the bytes the page's responses took on the wire (headers and bodies)
+//   quit
+import { createInterface } from 'node:readline';
+import { createRequire } from 'node:module';
+import { writeFile } from 'node:fs/promises';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const [pageFolder, nodeModules, chromium] = process.argv.slice(2);
+const here = dirname(fileURLToPath(import.meta.url));
+const { serve } = await import(join(here, '../../web/serve.mjs'));
+const puppeteer = createRequire(join(nodeModules, 'index.js'))('puppeteer-core');
+
+const options = { clock: null, noTune: false, record: false, display: null, width: 1500,
+                  height: 900, scripts: [], isolate: true };
+let browser = null, page = null, session = null, server = null, transferred = 0;
+
+// Evaluates `fn`(...args) in the page as no user would: puppeteer's own evaluate counts as a user
+// gesture, which would let the page's audio start before any key.
+async function inPage(fn, ...args) {
+  const expression = `(${fn})(...${JSON.stringify(args)})`;
+  const { result, exceptionDetails } = await session.send('Runtime.evaluate', {
+    expression, returnByValue: true, awaitPromise: true, userGesture: false });
+  if (exceptionDetails) {
+    throw new Error(exceptionDetails.exception?.description || exceptionDetails.text);
+  }
+  return result.value;
+}
+
+// The recorder: an audio worklet between the page's player and the speakers that passes its
+// input on and sends it here in blocks.
+const RECORDER = `
+class Recorder extends AudioWorkletProcessor {
+  constructor() { super(); this.block = new Float32Array(2 * 4096); this.filled = 0; }
+  process(inputs, outputs) {
+    const input = inputs[0], output = outputs[0];
+    const left = input[0] || new Float32Array(128), right = input[1] || left;
+    output[0].set(left); output[1].set(right);
+    for (let i = 0; i < left.length; ++i) {
+      this.block[this.filled++] = left[i]; this.block[this.filled++] = right[i];
+      if (this.filled === this.block.length) {
+        this.port.postMessage(this.block); this.block = new Float32Array(2 * 4096); this.filled = 0;
+      }
+    }
+    return true;
+  }
+}
+registerProcessor('recorder', Recorder);`;
+
+function hookAudio(source) {
+  window.talvikRecorded = [];
+  window.talvikAudioHook = async (context, node) => {
+    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    await context.audioWorklet.addModule(url);
+    const recorder = new AudioWorkletNode(context, 'recorder', { outputChannelCount: [2] });
+    recorder.port.onmessage = (event) => window.talvikRecorded.push(event.data);
+    node.disconnect();
+    node.connect(recorder).connect(context.destination);
+  };
+}
+
+// The program's clock stopped at `ms`, in every thread of the page: the threads' script comes
+// with this in front of it.
+function frozenClock(ms) {
+  return `Date.now = () => ${ms};\n`;
+}
+
+async function open(query) {
+  const clock = options.clock === null ? null : Date.parse(options.clock);
+  const served = await serve(pageFolder, {
+    isolate: options.isolate,
+    transform: (name, bytes) => {
+      if (options.noTune && name.endsWith('TALVIK.DAT')) return null;
+      if (clock !== null && name.endsWith('.worker.js')) {
+        return Buffer.concat([Buffer.from(frozenClock(clock)), bytes]);
+      }
+      return bytes;
+    },
+  });
+  server = served.server;
+  const windowed = options.display !== null;
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: !windowed,
+    args: ['--no-sandbox', '--enable-blink-features=ForceEagerMeasureMemory',
+           `--autoplay-policy=${windowed ? 'document-user-activation-required'
+                                         : 'no-user-gesture-required'}`],
+    env: { ...process.env, TZ: 'UTC', ...(windowed ? { DISPLAY: options.display } : {}) },
+  });
+  page = await browser.newPage();
+  await page.setViewport({ width: options.width, height: options.height });
+  page.on('pageerror', (error) => process.stderr.write(`page error: ${error.message}\n`));
+  page.on('console', (message) => {
+    if (message.type() === 'error') process.stderr.write(`page console: ${message.text()}\n`);
+  });
+  session = await page.createCDPSession();
+  await session.send('Network.enable');
+  session.on('Network.loadingFinished', (event) => { transferred += event.encodedDataLength; });
+  if (options.record) await page.evaluateOnNewDocument(hookAudio, RECORDER);
+  for (const script of options.scripts) await page.evaluateOnNewDocument(script);
+  await page.goto(served.url + (query ? `?${query}` : ''));
+  const shown = () => window.talvik?.framesDrawn > 0 ||
+                      document.getElementById('unisolated')?.hidden === false;
+  for (const until = Date.now() + 15000; !(await inPage(shown));) {
+    if (Date.now() > until) throw new Error('no frame within 15 s');
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+}
+
+async function press(names) {
+  for (const name of names) {
+    const keys = name.split('+');
+    for (const key of keys.slice(0, -1)) await page.keyboard.down(key);
+    await page.keyboard.press(keys[keys.length - 1]);
+    for (const key of keys.slice(0, -1).reverse()) await page.keyboard.up(key);
+  }
+}
+
+// The frame on the canvas and, with a path, the canvas's pixels, read in one go: the page cannot
+// draw another frame in between.
+async function frame(path) {
+  const f = await inPage((withPixels) => {
+    const shown = window.talvik.frame();
+    if (!shown) return null;
+    let pixels = null;
+    if (withPixels) {
+      const canvas = document.getElementById('screen');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      pixels = '';
+      for (let i = 0; i < data.length; i += 0x8000) {
+        pixels += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+      }
+      pixels = btoa(pixels);
+    }
+    return { ...shown, drawnMs: window.talvik.lastFrameMs, pixels };
+  }, Boolean(path));
+  if (!f) return 'none';
+  if (path) await writeFile(path, Buffer.from(f.pixels, 'base64'));
+  const hex = Buffer.from(f.cells).toString('hex');
+  const c = f.cursor;
+  return [f.sequence, c.column, c.row, c.start, c.end, c.visible ? 1 : 0, f.blinkPhase ? 1 : 0,
+          f.cursorPhase ? 1 : 0, f.publishedMs.toFixed(3), f.drawnMs.toFixed(3), hex].join(' ');
+}
+
+async function samples(path) {
+  const base64 = await inPage(() => {
+    const blocks = window.talvikRecorded || [];
+    const out = new Int16Array(blocks.reduce((n, b) => n + b.length, 0));
+    let at = 0;
+    for (const block of blocks) {
+      for (const v of block) out[at++] = Math.max(-32768, Math.min(32767, Math.round(v * 32768)));
+    }
+    const bytes = new Uint8Array(out.buffer);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  });
+  const bytes = Buffer.from(base64, 'base64');
+  await writeFile(path, bytes);
+  return bytes.length / 4;
+}
+
+async function run(line) {
+  const [command, ...rest] = line.split(' ');
+  const argument = rest.join(' ');
+  switch (command) {
+    case 'clock': options.clock = argument; return '';
+    case 'no-tune': options.noTune = true; return '';
+    case 'no-isolation': options.isolate = false; return '';
+    case 'record': options.record = true; return '';
+    case 'display': options.display = argument; return '';
+    case 'script': options.scripts.push(argument); return '';
+    case 'viewport': [options.width, options.height] = rest.map(Number); return '';
+    case 'open': await open(argument); return '';
+    case 'press': await press(rest); return '';
+    case 'frame': return frame(argument);
+    case 'screenshot': await page.screenshot({ path: argument }); return '';
+    case 'samples': return String(await samples(argument));
+    case 'status': {
+      const status = await inPage(() => window.talvik.status);
+      return status === null ? 'none' : String(status);
+    }
+    case 'eval': return JSON.stringify(await inPage(new Function(`return (${argument});`)));
+    case 'transfer': return String(transferred);
+    default: throw new Error(`unknown command ${command}`);
+  }
+}
+
+async function quit() {
+  if (browser) await browser.close().catch(() => {});
+  if (server) server.close();
+}
+
+const input = createInterface({ input: process.stdin });
+for await (const line of input) {
+  if (line === 'quit') break;
+  try {
+    const answer = await run(line);
+    process.stdout.write(answer === '' ? 'ok\n' : `ok ${answer}\n`);
+  } catch (error) {
+    process.stdout.write(`error ${String(error.message).replace(/\n/g, ' ')}\n`);
+  }
+}
+await quit();
+process.exit(0);

@@ -1,0 +1,49 @@
+# The browser page, from a native build: a build of its own in web/ under this build's folder,
+# configured through emcmake and given the rasteriser's sources (its font generated here, by a
+# tool that only runs natively). `cmake --build build --target talvik_web` makes the page in
+# build/web/page/. Without emscripten and node there is no such target, and the browser tests
+# say why they skip.
+find_program(TALVIK_EMCMAKE emcmake)
+find_program(TALVIK_NODE NAMES node nodejs)
+set(TALVIK_WEB_PAGE_DIR "${PROJECT_BINARY_DIR}/web/page")
+set(TALVIK_WEB_MISSING "")
+if(NOT TALVIK_EMCMAKE)
+  set(TALVIK_WEB_MISSING "emscripten is not installed (Debian package emscripten)")
+elseif(NOT TALVIK_NODE)
+  set(TALVIK_WEB_MISSING "node is not installed (Debian package nodejs)")
+endif()
+if(TALVIK_WEB_MISSING)
+  message(STATUS "The browser page is not built: ${TALVIK_WEB_MISSING}")
+  return()
+endif()
+
+get_target_property(raster_sources talvik_raster SOURCES)
+get_target_property(raster_folder talvik_raster SOURCE_DIR)
+set(web_raster_sources "")
+foreach(source IN LISTS raster_sources)
+  cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${raster_folder}")
+  list(APPEND web_raster_sources "${source}")
+endforeach()
+list(JOIN web_raster_sources "|" web_raster_sources)
+
+include(ExternalProject)
+# emscripten's JavaScript tools find their modules (acorn) in Debian's node folder.
+set(web_env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+# Under make, the page's build takes its share of this build's jobs.
+if(CMAKE_GENERATOR MATCHES "Make")
+  set(web_build ${web_env} $(MAKE) -C <BINARY_DIR>)
+else()
+  set(web_build ${web_env} ${CMAKE_COMMAND} --build <BINARY_DIR>)
+endif()
+ExternalProject_Add(talvik_web
+  SOURCE_DIR "${PROJECT_SOURCE_DIR}"
+  BINARY_DIR "${PROJECT_BINARY_DIR}/web"
+  LIST_SEPARATOR "|"
+  CONFIGURE_COMMAND ${web_env} ${TALVIK_EMCMAKE} ${CMAKE_COMMAND} -G ${CMAKE_GENERATOR}
+    -S <SOURCE_DIR> -B <BINARY_DIR>
+    -DCMAKE_BUILD_TYPE=Release -DTALVIK_WERROR=${TALVIK_WERROR}
+    -DTALVIK_RASTER_SOURCES=${web_raster_sources}
+  BUILD_COMMAND ${web_build}
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  DEPENDS talvik_raster)
