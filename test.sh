@@ -2,8 +2,10 @@
 # Installs what is missing, checks the formatting of every C++ file, builds into build/ with
 # warnings as errors (the browser page too, in build/web/), and runs the whole suite through
 # ctest; then the suite again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/,
-# all but the tmux, X server and browser tests), the whole tree once more with clang
-# (build-clang/, warnings as errors, not run), and a short fuzzing run of the key decoder.
+# all but the tmux, X server and browser tests: labels e2e and web), the whole tree once more with
+# clang (build-clang/, warnings as errors, not run), and a short fuzzing run of the key decoder.
+# ctest runs as many tests at once as there are processors; the few that need a quiet machine run
+# alone (tests/CMakeLists.txt lists them).
 set -euo pipefail
 # strace: reader_bench's count of system calls at a menu. matchbox-window-manager: the window
 # tests' full screen, which only a window manager grants. clang and its runtime: the second
@@ -16,12 +18,14 @@ echo "talvik: checking the formatting"
 (cd "$talvik_root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
 
 talvik_build "$talvik_root/build" all -DTALVIK_WERROR=ON
-(cd "$talvik_root/build" && ctest --output-on-failure --timeout 300 "$@")
+talvik_jobs=$(nproc 2>/dev/null || echo 2)
+(cd "$talvik_root/build" && ctest --output-on-failure --timeout 300 -j "$talvik_jobs" "$@")
 
 echo "talvik: the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 talvik_build "$talvik_root/build-asan" all -DTALVIK_WERROR=ON -DTALVIK_SANITIZE=ON -DTALVIK_BENCH=OFF \
   -DTALVIK_WEB=OFF
-(cd "$talvik_root/build-asan" && ctest --output-on-failure --timeout 300 -LE 'e2e|window|web')
+(cd "$talvik_root/build-asan" &&
+  ctest --output-on-failure --timeout 300 -j "$talvik_jobs" -LE 'e2e|web')
 
 echo "talvik: the whole tree with clang"
 CC=clang CXX=clang++ talvik_build "$talvik_root/build-clang" all -DTALVIK_WERROR=ON -DTALVIK_WEB=OFF

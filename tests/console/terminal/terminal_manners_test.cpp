@@ -116,6 +116,7 @@ TEST(TerminalManners, CtrlZStopsAtAMenuEveryTimeAndContinueRedrawsTheScreen) {
     job.session.type("\x1a");
     ASSERT_TRUE(job.wait_state('T', 1s)) << "not stopped within 1 s, state " << job.state();
     EXPECT_LT(std::chrono::steady_clock::now() - pressed, 1s);
+    job.pump(100ms);  // what it wrote before it stopped may still wait in the terminal
     // While stopped: the main screen, the cursor and the modes the program found.
     const std::string stopping = job.since(before_stop);
     EXPECT_NE(stopping.find(kAltOff), std::string::npos);
