@@ -365,10 +365,12 @@ TEST_F(DiskAudio, TheSearchGoesForwardToThePresentOutputEndingAtTheSilentOne) {
 }
 
 // Every file is read as a 31-instrument, 4-channel module, whatever the four bytes at 1080 say:
-// the tags of other trackers, of more channels, or none at all.
+// the tags of other trackers, of more channels, or none at all. The renders are compared from
+// their first sound: SDL's disk output writes silence while the device waits to be unpaused, as
+// much of it as the machine is slow to get there.
 TEST_F(DiskAudio, TheTunePlaysTheSameWhateverItsSignature) {
   ::setenv("SDL_DISKAUDIODELAY", "0", 1);
-  constexpr std::uint64_t kFrames = 3 * kRate;
+  constexpr std::uint64_t kFrames = 3 * kRate, kCompared = 2 * kRate;
   const auto rendered = [&](std::string_view tag) {
     std::vector<char> bytes = tune_bytes();
     std::copy_n(tag.begin(), 4, bytes.begin() + music::kSignatureOffset);
@@ -385,12 +387,15 @@ TEST_F(DiskAudio, TheTunePlaysTheSameWhateverItsSignature) {
     player.stop_module();
     EXPECT_TRUE(player.take_messages().empty());
     std::vector<std::int16_t> samples = output();
-    samples.resize(std::min<std::size_t>(samples.size(), 2 * kFrames));
+    const auto sound = std::find_if(samples.begin(), samples.end(),
+                                    [](std::int16_t sample) { return sample != 0; });
+    samples.erase(samples.begin(), samples.begin() + (sound - samples.begin()) / 2 * 2);
+    samples.resize(std::min<std::size_t>(samples.size(), 2 * kCompared));
     return samples;
   };
   const std::vector<std::int16_t> original = rendered("M.K.");
-  ASSERT_EQ(original.size(), 2 * kFrames);
-  ASSERT_GT(peak(original, 0, kFrames), 1000);
+  ASSERT_EQ(original.size(), 2 * kCompared);
+  ASSERT_GT(peak(original, 0, kCompared), 1000);
   for (const std::string_view tag : {"M!K!"sv, "M&K!"sv, "N.T."sv, "4CHN"sv, "FLT4"sv, "ABCD"sv,
                                      "6CHN"sv, "8CHN"sv, "\0\0\0\0"sv}) {
     SCOPED_TRACE(testing::PrintToString(std::string(tag)));
