@@ -260,8 +260,9 @@ void measure_art_page(PtySession& talvik, const Strain& strain, Figures& figures
 
 // From the art prompt back to the main menu, then E. Closing the audio device after the fade
 // is the first time the program thread sleeps for long: the fade lasts from the key until then.
-// A busy fade never sleeps; a sleeping one (TALVIK_WAIT=sleep) sleeps through each 7 ms step,
-// never longer than kStepSleep at a time, so the fade ends where the first longer sleep begins.
+// A busy fade never sleeps; a sleeping one (TALVIK_WAIT=sleep) sleeps through each 7 ms step but
+// its last 0.3 ms, never longer than kStepSleep at a time, so the fade ends where the first longer
+// sleep begins.
 // (Taking the key from the keyboard buffer may sleep on its lock for an instant.) The cleared
 // screen comes once the device is closed, which takes SDL's disk output up to 100 ms; when the
 // closing is too quick to be seen, the cleared screen marks the end.
@@ -289,7 +290,7 @@ void measure_exit_fade(PtySession& talvik, const Strain& strain, Figures& figure
       woke = true;
       sleep_began.reset();
     }
-    std::this_thread::sleep_for(200us);
+    // No pause between looks: a sleeping fade runs for only 0.3 ms between its sleeps.
   }
   if (talvik.wait_exit(10000ms) == -1) return;
   // The key's own echo (the highlight) comes at once; the fade writes nothing.

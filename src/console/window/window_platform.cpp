@@ -240,6 +240,8 @@ void WindowPlatform::show(const Frame& frame, const Changes& changes) {
       rasterise_cell(frame, phases, offset % kColumns + 1, offset / kColumns + 1, pixels_);
     }
     put_cells(damaged_);
+  } else {
+    return;  // nothing to draw: not counted as drawing
   }
   work_ns_ += host::monotonic_ns() - start;
 }
