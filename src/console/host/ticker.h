@@ -2,10 +2,14 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <thread>
+
+#ifdef __EMSCRIPTEN__
+#include <condition_variable>
+#include <mutex>
+#endif
 
 namespace console::host {
 
@@ -26,9 +30,19 @@ class Ticker {
   Ticker& operator=(const Ticker&) = delete;
 
  private:
+  // Asleep until `due` or until the destructor asks the thread to end; true when it asked.
+  bool sleep_until(std::chrono::steady_clock::time_point due);
+
+#ifdef __EMSCRIPTEN__
+  // The page's threads have no ppoll; a condition variable is their way to sleep and be woken.
   std::mutex mutex_;
   std::condition_variable stop_;
   bool stopping_ = false;
+#else
+  // A byte on [1] ends the thread: asleep in one ppoll a tick, where a timed condition
+  // variable makes two futex calls.
+  int stop_[2] = {-1, -1};
+#endif
   std::thread thread_;
 };
 
