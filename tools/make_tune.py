@@ -326,10 +326,10 @@ def write_lead(pat, text, volume):
                 pat.set_effect(r, kLead, kFxVibrato, 0x52)
 
 
-def build_pattern(spec):
+def build_pattern(plan):
     pat = Pattern()
     row = 0
-    for name, rows, bass_style, chord_style in spec["chords"]:
+    for name, rows, bass_style, chord_style in plan["chords"]:
         root, fifth, octave, arp_note, arp_steps = kHarmony[name]
         for offset, degree in kBassStyles[bass_style]:
             if offset < rows:
@@ -344,9 +344,9 @@ def build_pattern(spec):
     if row != kRows:
         raise ValueError(f"chords cover {row} rows")
 
-    if len(spec["drums"]) != kRows // kBarRows:
+    if len(plan["drums"]) != kRows // kBarRows:
         raise ValueError("need one drum bar per bar")
-    for bar, hits in enumerate(spec["drums"]):
+    for bar, hits in enumerate(plan["drums"]):
         if len(hits) != kBarRows:
             raise ValueError(f"drum bar {hits!r} is not {kBarRows} rows")
         for r, hit in enumerate(hits):
@@ -357,12 +357,12 @@ def build_pattern(spec):
             if volume is not None:
                 pat.set_effect(bar * kBarRows + r, kDrums, kFxSetVolume, volume)
 
-    write_lead(pat, spec["lead"], spec.get("lead_volume"))
+    write_lead(pat, plan["lead"], plan.get("lead_volume"))
     return pat
 
 
 def build_patterns():
-    patterns = [build_pattern(spec) for spec in kPatterns]
+    patterns = [build_pattern(plan) for plan in kPatterns]
     # Speed and tempo at the top of the first pattern, so every pass through the song gets them
     # afresh. Those cells carry no other effect.
     first = patterns[kOrder[0]]
