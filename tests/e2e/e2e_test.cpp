@@ -61,7 +61,9 @@ TEST(EndToEnd, TheClockRunsFromAFixedStartTime) {
   EXPECT_TRUE(first.rfind(" 9:05:0", 0) == 0 && first.back() == 'p') << first;
   std::this_thread::sleep_for(2200ms);
   const std::string later = cells_text(terminal.capture(), 2, 70, 78);
-  EXPECT_GE(later.at(7) - first.at(7), 2) << first << " then " << later;
+  // " 9:05:0Xp": the seconds are the two digits before the "p".
+  const auto seconds = [](const std::string& clock) { return std::stoi(clock.substr(6, 2)); };
+  EXPECT_GE(seconds(later) - seconds(first), 2) << first << " then " << later;
 }
 
 TEST(EndToEnd, OnePageOfEverySection) {
