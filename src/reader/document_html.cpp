@@ -78,11 +78,12 @@ void append_row(std::string& out, const TextRow& row, std::uint8_t base) {
 void append_pre(std::string& out, std::string_view attributes, const std::vector<TextRow>& rows,
                 std::size_t first, std::size_t last, std::uint8_t base) {
   if (first >= last) return;
+  // The parser drops a line end right after <pre>: one is written, so a first empty row stays.
   out += "<pre";
   out += attributes;
-  out += '>';
+  out += ">\n";
   for (std::size_t r = first; r < last; ++r) append_row(out, rows[r], base);
-  out += "</pre>\n";
+  out += "</pre>";
 }
 
 std::string description(const DocumentText& document) {
@@ -113,7 +114,7 @@ void append_entry(std::string& out, const TextEntry& entry) {
   } else {
     append_pre(out, "", rows, 1, rows.size(), entry.color);
   }
-  out += "</section>\n";
+  out += "\n</section>\n";
 }
 
 }  // namespace
@@ -150,6 +151,7 @@ std::string document_html(const DocumentText& document) {
   const std::size_t logo_end = std::min(title.size(), 1 + std::size(title_screen_text().logo));
   append_pre(out, " role=\"img\" aria-label=\"TALVIK\"", title, 1, logo_end, 15);
   append_pre(out, "", title, logo_end, title.size(), 15);
+  out += '\n';
 
   out += "<nav aria-label=\"Contents\">\n<ul>\n";
   for (const TextSection& section : document.sections) {
