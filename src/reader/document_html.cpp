@@ -15,12 +15,14 @@ namespace reader {
 
 namespace {
 
-// The reader's colours: pages white on black, the header bar cyan, the menus white on blue
-// with yellow hotkeys; each text in a colour other than its page's gets a class of its own.
+// The reader's colours: pages white on black, the header bar cyan, the sections white on blue
+// as the menus are, the entries' headings in the hotkeys' yellow; each text in a colour other
+// than its page's gets a class of its own. The font shrinks on a narrow screen so that a page's
+// 77 columns still fit.
 constexpr char kStyle[] =
     "html{background:#000}"
     "body{margin:0 auto;max-width:80ch;padding:0 1ch 2em;color:#fff;"
-    "font:16px/1.3 \"DejaVu Sans Mono\",\"Liberation Mono\",monospace}"
+    "font:clamp(9px,2.1vw,16px)/1.3 \"DejaVu Sans Mono\",\"Liberation Mono\",monospace}"
     "header{display:flex;flex-wrap:wrap;justify-content:space-between;align-items:baseline;"
     "gap:0 2ch;background:#00aaaa;color:#000;padding:.2em 1ch;margin:0 -1ch 1em}"
     "h1,h2,h3{font-size:1em;margin:0;white-space:pre-wrap}"
