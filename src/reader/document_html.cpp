@@ -43,7 +43,7 @@ void append_color_class(std::string& out, std::uint8_t color) {
 }
 
 // The colours that some text is written in other than its page's colour.
-std::set<std::uint8_t> colours_apart(const DocumentText& document) {
+std::set<std::uint8_t> colors_apart(const DocumentText& document) {
   std::set<std::uint8_t> colors;
   for (const TextSection& section : document.sections) {
     for (const TextEntry& entry : section.entries) {
@@ -145,7 +145,7 @@ std::string document_html(const DocumentText& document) {
   out += "<meta name=\"description\" content=\"" + html_escaped(description(document)) + "\">\n";
   out += "<link rel=\"icon\" href=\"data:,\">\n<style>";
   out += kStyle;
-  for (std::uint8_t color : colours_apart(document)) append_color_class(out, color);
+  for (std::uint8_t color : colors_apart(document)) append_color_class(out, color);
   out += "</style>\n</head>\n<body>\n<header><h1>" + heading +
          "</h1><a href=\"index.html\">Open in the reader</a></header>\n<main>\n";
 

@@ -1,8 +1,10 @@
 #include "reader/document_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "console/cp437.h"
 #include "console/utf8.h"
@@ -21,7 +23,7 @@ constexpr int kReadingWidth = 77, kReadingHeight = 19;
 constexpr int kScreenWidth = 80, kScreenHeight = 25;
 constexpr std::uint8_t kPageColor = 15;  // what the page frame leaves in force
 constexpr std::uint8_t kArtColor = 7;
-constexpr std::uint8_t kArtSection = 8, kArtPage = 2, kCreditsPage = 1;
+constexpr std::uint8_t kCreditsSection = 8, kCreditsPage = 1, kArtPage = 2;
 
 std::string trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
@@ -172,10 +174,10 @@ DocumentText lay_out_document() {
     section.number = number_text(s);
     section.menu_line = shown_menu_line(main_items[s - 1]);
     for (std::uint8_t m = 1; m <= section_menu(s).n; ++m) {
-      if (s == kArtSection && m == kCreditsPage) {
+      if (s == kCreditsSection && m == kCreditsPage) {
         section.entries.push_back(
             text_entry(s, m, kPageColor, lay_out_page_steps(credits_steps())));
-      } else if (s == kArtSection && m == kArtPage) {
+      } else if (s == kCreditsSection && m == kArtPage) {
         section.entries.push_back(text_entry(s, m, kArtColor, lay_out_art_page()));
       } else if (const CatalogueEntry* entry = find_entry(s, m)) {
         section.entries.push_back(text_entry(s, m, kPageColor, lay_out_page_steps(entry->steps)));
