@@ -26,6 +26,18 @@ foreach(source IN LISTS raster_sources)
 endforeach()
 list(JOIN web_raster_sources "|" web_raster_sources)
 
+# The FAQ as one plain HTML page beside the reader's, written by a native program from the same
+# document (tools/document_html.cpp).
+set(TALVIK_WEB_TEXT_PAGE "${TALVIK_WEB_PAGE_DIR}/faq.html")
+add_custom_command(
+  OUTPUT "${TALVIK_WEB_TEXT_PAGE}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${TALVIK_WEB_PAGE_DIR}"
+  COMMAND talvik_document_html "${TALVIK_WEB_TEXT_PAGE}"
+  DEPENDS talvik_document_html
+  COMMENT "The FAQ as text in ${TALVIK_WEB_TEXT_PAGE}"
+  VERBATIM)
+add_custom_target(talvik_web_text DEPENDS "${TALVIK_WEB_TEXT_PAGE}")
+
 include(ExternalProject)
 # emscripten's JavaScript tools find their modules (acorn) in Debian's node folder.
 set(web_env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
@@ -46,4 +58,4 @@ ExternalProject_Add(talvik_web
   BUILD_COMMAND ${web_build}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  DEPENDS talvik_raster)
+  DEPENDS talvik_raster talvik_web_text)

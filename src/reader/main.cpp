@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,17 +24,20 @@
 #include "music/music.h"
 #include "music/xmp_sdl_player.h"
 #include "reader/document/names.h"
+#include "reader/document_text.h"
 #include "reader/presentation.h"
 #include "reader/program.h"
 
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: talvik [--help | --version]\n"
+    "Usage: talvik [--help | --version | --text [NUMBER]]\n"
     "Shows the FAQ full-screen, in the terminal or in a window, with its tune.\n"
     "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"
+    "  --help           show this text and exit\n"
+    "  --version        show the version and exit\n"
+    "  --text [NUMBER]  print the FAQ as plain text (UTF-8) and exit, or only\n"
+    "                   its section or entry NUMBER (3, 3.2); needs no terminal\n"
     "\n"
     "Any other argument is ignored. Arrows, Home, End and the highlighted letters\n"
     "choose, Enter opens, Esc goes back, Ctrl-C ends. The tune, TALVIK.DAT, is\n"
@@ -105,6 +109,10 @@ int main(int argc, char** argv) {
           stdout);
       return 0;
     }
+    if (argument == "--text") {
+      return reader::print_document_text(i + 1 < argc ? std::optional<std::string_view>(argv[i + 1])
+                                                      : std::nullopt);
+    }
   }
   console::host::install_signal_handlers();
   // Declared first, so it watches to the very end: a request to end that is not served in time
@@ -134,6 +142,7 @@ int main(int argc, char** argv) {
     console.present();
   } catch (const console::StartupError& error) {
     std::fprintf(stderr, "%s\n", error.what());
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) std::fputs(reader::kTextHint, stderr);
     return 1;
   } catch (const console::ProgramExit& exit) {
     status = exit.status;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "console/cp437.h"
 #include "reader/document/document.h"
+#include "reader/page_writing.h"
 #include "widgets/box.h"
 #include "widgets/enter_prompt.h"
 
@@ -48,13 +48,7 @@ void show_art_page(console::Console& console, widgets::ClockState& clock) {
   // The text window is already the whole screen: every menu and page leaves it so.
   console.set_colors(7, 0);
   console.clear_window();
-  console.write_line(art_heading());
-  for (const std::string_view line : art_picture_lines()) {
-    write_paced_line(console, console::cp437_from_utf8(line));
-  }
-  write_paced_line(console, {});
-  write_paced_line(console, console::cp437_from_utf8(art_caption_line()));
-  write_paced_line(console, {});
+  write_art_lines(console, [&console](std::string_view line) { write_paced_line(console, line); });
 
   // No header bar is on the screen: the clock would write over the picture.
   const ClockSuppression suppressed(clock);
@@ -65,19 +59,7 @@ void show_art_page(console::Console& console, widgets::ClockState& clock) {
 
 void perform_steps(console::Console& console, widgets::ClockState& clock,
                    std::span<const PageStep> steps) {
-  for (const PageStep& step : steps) {
-    switch (step.kind) {
-      case StepKind::kText: console.write_line(console::cp437_from_utf8(step.text)); break;
-      case StepKind::kComposite:
-        console.write_text(console::cp437_from_utf8(step.text));
-        console.write_line(console::cp437_from_utf8(step.text2));
-        break;
-      case StepKind::kBlank: console.write_line(); break;
-      case StepKind::kPageBreak: widgets::page_break(console, clock); break;
-      case StepKind::kPlaceRow18: console.goto_xy(1, 18); break;
-      case StepKind::kColor: console.set_text_color(step.color); break;
-    }
-  }
+  write_page_steps(console, steps, [&] { widgets::page_break(console, clock); });
 }
 
 void write_paced_line(console::Console& console, std::string_view text) {

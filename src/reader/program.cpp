@@ -1,8 +1,6 @@
 #include "reader/program.h"
 
-#include <string>
-
-#include "reader/document/document.h"
+#include "reader/page_writing.h"
 #include "widgets/enter_prompt.h"
 
 namespace reader {
@@ -24,20 +22,8 @@ void Program::prepare_screen() {
 }
 
 void Program::show_title_screen() {
-  const TitleScreenText& title = title_screen_text();
   clock_.clock_suppressed = true;
-  console_.write_line(title.heading);
-  for (std::string_view row : title.logo) console_.write_line(row);
-  console_.write_line(std::string(41, ' ') + std::string(title.logo_tail) + std::string(title.by));
-  console_.write_line(std::string(49, ' ') + std::string(title.credit));
-  console_.write_text(title.version_label);
-  console_.write_text(title.version);
-  console_.write_text(title.updated_label);
-  console_.write_text(title.date);
-  console_.write_line();
-  console_.write_line();
-  console_.write_line(title.new_legend);
-  console_.write_line(title.updated_legend);
+  write_title_screen_lines(console_);
   widgets::enter_prompt(console_, clock_);
   clock_.clock_suppressed = false;
 }

@@ -15,11 +15,7 @@ std::uint8_t upper_case(std::uint8_t code) {
   return code >= 'a' && code <= 'z' ? static_cast<std::uint8_t>(code - 'a' + 'A') : code;
 }
 
-struct ShownItem {
-  std::string text;  // without the markup
-  std::uint8_t hotkey = keys::kSpace;
-  std::size_t hotkey_position = 0;  // 1-based in `text`; 0 for none
-};
+}  // namespace
 
 // Only the first "&" counts: "&x&" makes x the hotkey; anything else is shown as it stands.
 ShownItem parse_markup(const MenuItem& item) {
@@ -31,6 +27,8 @@ ShownItem parse_markup(const MenuItem& item) {
   shown.hotkey_position = p + 1;
   return shown;
 }
+
+namespace {
 
 class Menu {
  public:

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "widgets/desktop.h"
 
 namespace widgets {
@@ -14,6 +15,14 @@ namespace widgets {
 // item holding 0xC4 is a separator.
 using MenuItem = std::string;
 using MenuItems = std::array<MenuItem, 10>;
+
+// What a menu line shows: its text without the hotkey markup, and the hotkey (upper case).
+struct ShownItem {
+  std::string text;
+  std::uint8_t hotkey = console::keys::kSpace;  // none
+  std::size_t hotkey_position = 0;              // 1-based in `text`; 0 for none
+};
+ShownItem parse_markup(const MenuItem& item);
 
 // Returns the chosen item's number, or 0 after Esc (choice is then 1). `choice` names the item
 // highlighted first and receives the choice. Needs the whole screen as the text window.

@@ -1,12 +1,17 @@
-// The program's arguments: --help and --version answer without a terminal, any other is ignored.
+// The program's arguments: --help, --version and --text answer without a terminal, any other is
+// ignored.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "reader/document_text.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -37,7 +42,7 @@ TEST(Arguments, HelpAndVersionAnswerAndEndWithoutTakingATerminal) {
     const char* starts_with;
   };
   for (const Case& c : std::vector<Case>{
-           {"--help", "Usage: talvik [--help | --version]\n"},
+           {"--help", "Usage: talvik [--help | --version | --text [NUMBER]]\n"},
            {"--version", "talvik 2.05\n"},
            {"extra --version --help", "talvik 2.05\n"},  // the first of the two counts
        }) {
@@ -61,9 +66,109 @@ TEST(Arguments, HelpFitsEightyColumnsAndNamesTheSettings) {
        start = end + 1) {
     EXPECT_LE(end - start, 79u) << run.output.substr(start, end - start);
   }
-  for (const char* name : {"TALVIK_PRESENTATION", "TALVIK_WAIT", "WINDIR"}) {
+  for (const char* name : {"--text", "TALVIK_PRESENTATION", "TALVIK_WAIT", "WINDIR"}) {
     EXPECT_NE(run.output.find(name), std::string::npos) << name;
   }
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Streams {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the program under `env -i` with `environment` (no terminal type, no display), `arguments`
+// (quoted for the shell), input from /dev/null, its standard output a pipe read here.
+Streams run_without_terminal(const std::string& environment, const std::string& arguments) {
+  const testing_support::TempFolder folder("talvik-text");
+  const std::string command = "env -i " + environment + " '" + std::string(TALVIK_BINARY) + "' " +
+                              arguments + " </dev/null 2>'" + (folder / "err").string() + "'";
+  Streams run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    run.out.append(buffer, n);
+  run.status = ::pclose(pipe);
+  run.err = read_file(folder / "err");
+  return run;
+}
+
+// Through a pipe, with no terminal and no display: the whole document, a section or one entry,
+// exactly as the reader lays them out; nothing on standard error.
+TEST(Arguments, TextPrintsTheDocumentToAPipe) {
+  const reader::DocumentText document = reader::lay_out_document();
+  struct Case {
+    const char* arguments;
+    std::string expected;
+  };
+  for (const Case& c :
+       {Case{"--text", reader::plain_text(document)},
+        Case{"--text 3.2", reader::plain_text(*reader::find_text_entry(document, "3.2"))},
+        Case{"-x --text 8", reader::plain_text(*reader::find_section(document, "8"))},
+        Case{"--text 8.2 --help", reader::plain_text(*reader::find_text_entry(document, "8.2"))}}) {
+    SCOPED_TRACE(c.arguments);
+    const Streams run = run_without_terminal("LANG=C", c.arguments);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+    EXPECT_EQ(run.out, c.expected);
+    EXPECT_EQ(run.err, "");
+  }
+  // The whole document holds every entry's heading; one entry holds only its own.
+  const std::string whole = run_without_terminal("", "--text").out;
+  const std::string one = run_without_terminal("", "--text 3.2").out;
+  for (const reader::TextSection& section : document.sections) {
+    for (const reader::TextEntry& entry : section.entries) {
+      const std::string heading = reader::utf8_text(entry.pages.front().rows.front().glyphs);
+      EXPECT_NE(whole.find("\n" + heading + "\n"), std::string::npos) << heading;
+      EXPECT_EQ(one.find(heading) != std::string::npos, entry.number == "3.2") << heading;
+    }
+  }
+  EXPECT_EQ(whole.find('\x1b'), std::string::npos) << "terminal codes written";
+}
+
+TEST(Arguments, TextWritesToAFile) {
+  const testing_support::TempFolder folder("talvik-text");
+  const std::string command = "'" + std::string(TALVIK_BINARY) + "' --text 7.1 </dev/null >'" +
+                              (folder / "faq.txt").string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_file(folder / "faq.txt"),
+            reader::plain_text(*reader::find_text_entry(reader::lay_out_document(), "7.1")));
+}
+
+// A number the document does not hold: said on standard error with the numbers it does hold,
+// nothing on standard output, status 2.
+TEST(Arguments, TextRefusesANumberTheDocumentDoesNotHold) {
+  for (const char* number : {"3.6", "9", "3.2.1", "foo"}) {
+    SCOPED_TRACE(number);
+    const Streams run = run_without_terminal("", std::string("--text ") + number);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(
+        run.err.rfind("talvik: the FAQ has no section or entry '" + std::string(number) + "'\n", 0),
+        0u)
+        << run.err;
+    EXPECT_NE(run.err.find("1.1-1.7"), std::string::npos) << run.err;
+  }
+}
+
+// Started with no terminal and no display, the program says it needs a terminal, and how to read
+// the document without one.
+TEST(Arguments, WithoutATerminalTheRefusalPointsToText) {
+  const Streams run = run_without_terminal("TERM=xterm", "");
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "talvik: standard input and output must be a terminal\n"
+            "talvik: to read the FAQ as plain text instead: talvik --text | less\n");
 }
 
 TEST(Arguments, AnyOtherArgumentIsIgnored) {

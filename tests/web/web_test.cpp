@@ -16,6 +16,8 @@
 
 #include "console/window/rasteriser.h"
 #include "e2e/e2e_support.h"
+#include "reader/document_html.h"
+#include "reader/document_text.h"
 #include "support/browser_session.h"
 #include "support/screen_dump.h"
 #include "support/screen_golden.h"
@@ -296,6 +298,19 @@ TEST_F(Browser, WithoutTheTwoHeadersThePageSaysWhatItNeeds) {
   page().open();
   EXPECT_EQ(page().eval("document.getElementById('unisolated').hidden"), "false");
   EXPECT_EQ(page().eval("talvik.framesDrawn"), "0");
+}
+
+// The bar under the screen links the FAQ as plain text, which the page's folder holds as the
+// document's HTML makes it, served as HTML.
+TEST_F(Browser, TheBarLinksTheFaqAsPlainText) {
+  page().open();
+  EXPECT_EQ(page().eval("document.querySelector('#bar a[href=\"faq.html\"]')?.textContent"),
+            "\"Read as plain text\"");
+  EXPECT_EQ(
+      page().eval("fetch('faq.html').then(r => r.status + ' ' + r.headers.get('content-type'))"),
+      "\"200 text/html; charset=utf-8\"");
+  EXPECT_EQ(read_text(configured_browser().page + "/faq.html"),
+            reader::document_html(reader::lay_out_document()));
 }
 
 // Keys typed ahead at speed are all taken: the whole typical run in one burst, with the busy
