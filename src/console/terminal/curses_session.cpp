@@ -174,10 +174,14 @@ void CursesSession::take_modes() {
   noecho();
   nonl();
   // Without flow control Ctrl-S and Ctrl-Q reach the program as keys, and output never waits
-  // for a Ctrl-Q. curses keeps these as its program modes; leaving restores the modes found.
+  // for a Ctrl-Q. Without ISIG the terminal's interrupt, quit and suspend characters are keys as
+  // well: Ctrl-C is the program's own break, so the shell or script that started it goes on, and
+  // Ctrl-Z is acted on by the program. curses keeps these as its program modes; leaving restores
+  // the modes found.
   termios modes{};
   if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
   }
   def_prog_mode();
@@ -193,6 +197,10 @@ CursesSession::~CursesSession() {
       putp(tiparm(cup, final_line_, final_column_));
       std::fflush(stdout);
     }
+  }
+  if (!farewell_.empty()) {
+    std::fputs(farewell_.c_str(), stdout);
+    std::fflush(stdout);
   }
 }
 
