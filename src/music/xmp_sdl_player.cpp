@@ -55,10 +55,20 @@ std::string listed(const std::vector<std::string>& items) {
 }
 
 struct FileRead {
-  enum Outcome { kRead, kMissing, kUnreadable, kFolder, kNotAFile, kTooLarge, kEndedEarly };
+  enum Outcome {
+    kRead,
+    kMissing,
+    kLinkToNothing,
+    kUnreadable,
+    kFolder,
+    kNotAFile,
+    kTooLarge,
+    kEndedEarly
+  };
   Outcome outcome = kUnreadable;
   int error = 0;          // errno, for kUnreadable
   std::string path;       // the one opened, or the one the search ended at
+  std::string target;     // where the link points, for kLinkToNothing
   std::size_t bytes = 0;  // the file's size, for kTooLarge and kEndedEarly
 };
 
@@ -70,6 +80,11 @@ void read_whole_file(const std::string& name, const std::vector<std::string>& fo
   if (fd < 0) {
     file.error = errno;
     file.outcome = errno == ENOENT || errno == ENOTDIR ? FileRead::kMissing : FileRead::kUnreadable;
+    std::error_code error;
+    if (file.outcome == FileRead::kMissing && std::filesystem::is_symlink(file.path, error)) {
+      file.outcome = FileRead::kLinkToNothing;
+      file.target = std::filesystem::read_symlink(file.path, error).string();
+    }
     return;
   }
   struct Closer {
@@ -129,6 +144,9 @@ std::optional<Refusal> refusal_of(const FileRead& file, const std::vector<std::u
       for (std::string& path : looked) path = shown_path(path);
       return Refusal{kFileUnusable, "found no tune at " + listed(looked)};
     }
+    case FileRead::kLinkToNothing:
+      return Refusal{kFileUnusable,
+                     "the tune at " + at + " is a link to " + file.target + ", which is not there"};
     case FileRead::kUnreadable:
       return Refusal{kFileUnusable,
                      "cannot read the tune at " + at + ": " + std::strerror(file.error)};

@@ -287,6 +287,8 @@ class BadModuleFolder {
       std::ofstream(file, std::ios::binary) << head;
     } else if (kind == "folder") {
       std::filesystem::create_directory(file);
+    } else if (kind == "dangling") {
+      std::filesystem::create_symlink("/nowhere/TALVIK.MOD", file);
     }  // "missing": no file at all
   }
   std::string path() const { return folder_.path().string(); }
@@ -308,6 +310,8 @@ TEST(Faults, BadMusicFilesPlayNothingAndAreToldOfAfterTheExit) {
       {"garbage", "is not a 4-channel MOD module"},
       {"truncated", "is cut short: 1500 of the "},
       {"folder", "is a folder"},
+      // The current folder's name decides, not the tune beside the program.
+      {"dangling", "is a link to /nowhere/TALVIK.MOD, which is not there"},
   };
   for (const BadMusic& c : cases) {
     SCOPED_TRACE(c.kind);
