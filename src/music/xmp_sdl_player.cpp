@@ -234,7 +234,12 @@ void XmpSdlPlayer::set_channel_volumes(std::uint8_t v1, std::uint8_t v2, std::ui
 
 void XmpSdlPlayer::refuse(std::uint16_t& result, PlayResult outcome, std::string why) {
   result = outcome;
+  tell_silence(std::move(why));
+}
+
+void XmpSdlPlayer::tell_silence(std::string why) {
   messages_.push_back("no music: " + std::move(why));
+  if (silence_hook_) silence_hook_();
 }
 
 void XmpSdlPlayer::play_module(std::uint16_t& result, std::uint8_t device,
@@ -288,7 +293,7 @@ void XmpSdlPlayer::play_module(std::uint16_t& result, std::uint8_t device,
   // Asked for an output, given silence: either no audio at all or every output refused.
   if (position == kSilentOutput && device < kSilentOutput && (tried || !audio_ready_) &&
       !audio_failure_.empty()) {
-    messages_.push_back("no music: no sound output could be opened (" + audio_failure_ + ")");
+    tell_silence("no sound output could be opened (" + audio_failure_ + ")");
   }
   playing->position = position;
   // Nothing is rendered before the output is unpaused.
