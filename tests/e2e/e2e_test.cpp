@@ -91,7 +91,7 @@ TEST(EndToEnd, OnePageOfEverySection) {
     }
     ASSERT_TRUE(terminal.wait_for(e2e::prompt_gone, 5s)) << terminal.capture_text();
     terminal.send_keys({"Escape"});
-    // An Esc followed at once by another key reads as an Alt chord: wait for the box to go.
+    // The main menu first, then the next section, as a person would.
     ASSERT_TRUE(terminal.wait_for(
         [s](const console::TextScreen& screen) { return screen.at(5, s + 7).character != 0xD5; },
         5s));

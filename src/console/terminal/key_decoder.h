@@ -15,7 +15,7 @@ namespace console::terminal {
 
 // A byte-by-byte decoder that is told when each byte arrived, on a monotonic clock in
 // nanoseconds, so that timing tells a terminal's sequence from keys typed one after the other.
-// Every key typed is a key, as on the PC, which reads no Alt chord from a terminal:
+// Every key typed is a key, as on the PC; no Alt chord is read from a terminal:
 // - Esc followed by "[" or "O" within the escape delay starts a control or SS3 sequence (the
 //   cursor and function keys, with the modifiers a terminal adds: Ctrl+Up is "ESC [ 1 ; 5 A"), and
 //   by "]", "P", "_" or "^" a terminal string (OSC, DCS, APC, PM); each next byte of a sequence
