@@ -104,6 +104,7 @@ TEST(TerminalManners, CtrlZStopsAtAMenuEveryTimeAndContinueRedrawsTheScreen) {
   ASSERT_GT(job.pid, 0) << job.session.output();
   ASSERT_TRUE(job.at_main_menu()) << job.session.output();
   EXPECT_EQ(job.session.modes().c_iflag & (IXON | IXOFF), 0u) << "flow control left on";
+  EXPECT_EQ(job.session.modes().c_lflag & ISIG, 0u) << "the terminal's signals left on";
 
   for (const char* when : {"fresh start", "after a resize"}) {
     SCOPED_TRACE(when);
@@ -136,6 +137,7 @@ TEST(TerminalManners, CtrlZStopsAtAMenuEveryTimeAndContinueRedrawsTheScreen) {
     }
     EXPECT_TRUE(std::regex_search(continuing, std::regex("[0-9]:[0-9][0-9]:[0-9][0-9][ap]")));
     EXPECT_EQ(job.session.modes().c_iflag & IXON, 0u);
+    EXPECT_EQ(job.session.modes().c_lflag & ISIG, 0u);
   }
   job.session.type("\x1b");
   const int status = job.session.wait_exit(10s);
