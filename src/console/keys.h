@@ -14,6 +14,7 @@ inline constexpr std::uint8_t kTab = 9;
 inline constexpr std::uint8_t kEnter = 13;
 inline constexpr std::uint8_t kCtrlQ = 17;
 inline constexpr std::uint8_t kCtrlS = 19;
+inline constexpr std::uint8_t kCtrlZ = 26;
 inline constexpr std::uint8_t kEsc = 27;
 inline constexpr std::uint8_t kSpace = 32;
 
@@ -36,6 +37,28 @@ inline constexpr std::uint8_t kDown = 80;
 inline constexpr std::uint8_t kPgDn = 81;
 inline constexpr std::uint8_t kIns = 82;
 inline constexpr std::uint8_t kDel = 83;
+// The cursor keys with Ctrl and with Alt, which the menus know none of. Ctrl with Left, Right,
+// Home, End, PgUp and PgDn has its codes on every PC keyboard; the rest come from the enhanced one.
+inline constexpr std::uint8_t kCtrlLeft = 115;
+inline constexpr std::uint8_t kCtrlRight = 116;
+inline constexpr std::uint8_t kCtrlEnd = 117;
+inline constexpr std::uint8_t kCtrlPgDn = 118;
+inline constexpr std::uint8_t kCtrlHome = 119;
+inline constexpr std::uint8_t kCtrlPgUp = 132;
+inline constexpr std::uint8_t kCtrlUp = 141;
+inline constexpr std::uint8_t kCtrlDown = 145;
+inline constexpr std::uint8_t kCtrlIns = 146;
+inline constexpr std::uint8_t kCtrlDel = 147;
+inline constexpr std::uint8_t kAltHome = 151;
+inline constexpr std::uint8_t kAltUp = 152;
+inline constexpr std::uint8_t kAltPgUp = 153;
+inline constexpr std::uint8_t kAltLeft = 155;
+inline constexpr std::uint8_t kAltRight = 157;
+inline constexpr std::uint8_t kAltEnd = 159;
+inline constexpr std::uint8_t kAltDown = 160;
+inline constexpr std::uint8_t kAltPgDn = 161;
+inline constexpr std::uint8_t kAltIns = 162;
+inline constexpr std::uint8_t kAltDel = 163;
 // F11 and F12 exist only on the enhanced keyboard; the keyboard service the program reads
 // through (the original one, not the enhanced one) drops them, so no presentation delivers them.
 inline constexpr std::uint8_t kF11 = 133;
@@ -53,7 +76,29 @@ constexpr std::uint8_t function_key(int n) { return static_cast<std::uint8_t>(kF
 
 // True for the scan codes a presentation may deliver with character code 0.
 constexpr bool is_extended_scan(std::uint8_t scan) {
-  return (scan >= kF1 && scan <= kF10) || (scan >= kHome && scan <= kDel);
+  switch (scan) {
+    case kCtrlLeft:
+    case kCtrlRight:
+    case kCtrlEnd:
+    case kCtrlPgDn:
+    case kCtrlHome:
+    case kCtrlPgUp:
+    case kCtrlUp:
+    case kCtrlDown:
+    case kCtrlIns:
+    case kCtrlDel:
+    case kAltHome:
+    case kAltUp:
+    case kAltPgUp:
+    case kAltLeft:
+    case kAltRight:
+    case kAltEnd:
+    case kAltDown:
+    case kAltPgDn:
+    case kAltIns:
+    case kAltDel: return true;
+    default: return (scan >= kF1 && scan <= kF10) || (scan >= kHome && scan <= kDel);
+  }
 }
 
 // Whole keyboard-buffer entries.

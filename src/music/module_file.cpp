@@ -1,6 +1,7 @@
 #include "music/module_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,12 @@ namespace {
 constexpr std::string_view kDataFromProgram = TALVIK_DATA_FROM_PROGRAM;
 
 bool does_not_exist(int error) { return error == ENOENT || error == ENOTDIR; }
+
+// Something of that name is there: a link whose target is missing names a tune all the same.
+bool name_taken(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
 
 }  // namespace
 
@@ -54,7 +61,7 @@ int open_module_file(std::string_view name, const std::vector<std::string>& fold
     error = errno;
     if (opened != nullptr) *opened = path;
     if (fd >= 0) return fd;
-    if (!does_not_exist(error)) break;
+    if (!does_not_exist(error) || name_taken(path)) break;
   }
   errno = error;
   return -1;

@@ -24,9 +24,9 @@ std::vector<std::string> module_paths(std::string_view name,
                                       const std::vector<std::string>& folders);
 
 // Opens the first of module_paths() that exists, read-only and without blocking. The next path
-// is tried only when one does not exist: a file that is there but cannot be opened ends the
-// search. Returns the descriptor, or -1 with errno from the last attempt; `opened` receives the
-// path that was opened, or the last one tried.
+// is tried only when nothing of that name is there: a file that is there but cannot be opened,
+// or a symbolic link to nothing, ends the search. Returns the descriptor, or -1 with errno from
+// the last attempt; `opened` receives the path that was opened, or the last one tried.
 int open_module_file(std::string_view name, const std::vector<std::string>& folders,
                      std::string* opened = nullptr);
 

@@ -55,10 +55,20 @@ std::string listed(const std::vector<std::string>& items) {
 }
 
 struct FileRead {
-  enum Outcome { kRead, kMissing, kUnreadable, kFolder, kNotAFile, kTooLarge, kEndedEarly };
+  enum Outcome {
+    kRead,
+    kMissing,
+    kLinkToNothing,
+    kUnreadable,
+    kFolder,
+    kNotAFile,
+    kTooLarge,
+    kEndedEarly
+  };
   Outcome outcome = kUnreadable;
   int error = 0;          // errno, for kUnreadable
   std::string path;       // the one opened, or the one the search ended at
+  std::string target;     // where the link points, for kLinkToNothing
   std::size_t bytes = 0;  // the file's size, for kTooLarge and kEndedEarly
 };
 
@@ -70,6 +80,11 @@ void read_whole_file(const std::string& name, const std::vector<std::string>& fo
   if (fd < 0) {
     file.error = errno;
     file.outcome = errno == ENOENT || errno == ENOTDIR ? FileRead::kMissing : FileRead::kUnreadable;
+    std::error_code error;
+    if (file.outcome == FileRead::kMissing && std::filesystem::is_symlink(file.path, error)) {
+      file.outcome = FileRead::kLinkToNothing;
+      file.target = std::filesystem::read_symlink(file.path, error).string();
+    }
     return;
   }
   struct Closer {
@@ -129,6 +144,9 @@ std::optional<Refusal> refusal_of(const FileRead& file, const std::vector<std::u
       for (std::string& path : looked) path = shown_path(path);
       return Refusal{kFileUnusable, "found no tune at " + listed(looked)};
     }
+    case FileRead::kLinkToNothing:
+      return Refusal{kFileUnusable,
+                     "the tune at " + at + " is a link to " + file.target + ", which is not there"};
     case FileRead::kUnreadable:
       return Refusal{kFileUnusable,
                      "cannot read the tune at " + at + ": " + std::strerror(file.error)};
@@ -216,7 +234,12 @@ void XmpSdlPlayer::set_channel_volumes(std::uint8_t v1, std::uint8_t v2, std::ui
 
 void XmpSdlPlayer::refuse(std::uint16_t& result, PlayResult outcome, std::string why) {
   result = outcome;
+  tell_silence(std::move(why));
+}
+
+void XmpSdlPlayer::tell_silence(std::string why) {
   messages_.push_back("no music: " + std::move(why));
+  if (silence_hook_) silence_hook_();
 }
 
 void XmpSdlPlayer::play_module(std::uint16_t& result, std::uint8_t device,
@@ -270,7 +293,7 @@ void XmpSdlPlayer::play_module(std::uint16_t& result, std::uint8_t device,
   // Asked for an output, given silence: either no audio at all or every output refused.
   if (position == kSilentOutput && device < kSilentOutput && (tried || !audio_ready_) &&
       !audio_failure_.empty()) {
-    messages_.push_back("no music: no sound output could be opened (" + audio_failure_ + ")");
+    tell_silence("no sound output could be opened (" + audio_failure_ + ")");
   }
   playing->position = position;
   // Nothing is rendered before the output is unpaused.

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ class XmpSdlPlayer final : public ModulePlayer {
 
   // Holds the output still while the process is stopped (true), and lets it play on (false).
   void pause_output(bool paused);
+  // Called on the program's thread whenever a play_module call leaves the run silent, as its
+  // line for take_messages() is noted (a window's title can say so at once); empty for none.
+  void set_silence_hook(std::function<void()> hook) { silence_hook_ = std::move(hook); }
   // One line for each play_module call that left the output silent, saying why ("no music:
   // found no tune at ...", "no music: no sound output could be opened (...)"), without the
   // program's name and line end; for the program to print once the screen is given back.
@@ -82,11 +86,13 @@ class XmpSdlPlayer final : public ModulePlayer {
   static void measured_callback(void* playing, std::uint8_t* stream, int length);
   bool open_output(Playing& playing, int position, int sample_rate);
   void refuse(std::uint16_t& result, PlayResult outcome, std::string why);
+  void tell_silence(std::string why);
   // Where StderrHold keeps the audio libraries' lines; null when they are let through.
   std::string* sound_log() { return show_sound_log_ ? nullptr : &held_sound_log_; }
 
   std::vector<std::string> module_folders_;
   std::vector<std::string> messages_;
+  std::function<void()> silence_hook_;
   bool show_sound_log_ = false;
   std::string held_sound_log_;
   bool audio_ready_ = false;

@@ -91,7 +91,7 @@ TEST(EndToEnd, OnePageOfEverySection) {
     }
     ASSERT_TRUE(terminal.wait_for(e2e::prompt_gone, 5s)) << terminal.capture_text();
     terminal.send_keys({"Escape"});
-    // An Esc followed at once by another key reads as an Alt chord: wait for the box to go.
+    // The main menu first, then the next section, as a person would.
     ASSERT_TRUE(terminal.wait_for(
         [s](const console::TextScreen& screen) { return screen.at(5, s + 7).character != 0xD5; },
         5s));
@@ -125,6 +125,64 @@ TEST(EndToEnd, CtrlCAtAMenuAndDuringTheArtPageEndsWith255) {
     const auto ending = terminal.wait_exit(5s);
     ASSERT_TRUE(ending.has_value()) << (during_art ? "art page" : "menu");
     EXPECT_EQ(ending->status, 255);
+    e2e::expect_terminal_restored(terminal);
+  }
+}
+
+// Ctrl-C is the reader's own break, wherever it is pressed: the reader ends with 255, and the
+// script that started it (a dash script, which a SIGINT to the whole group would end as well) goes
+// on to its next line. "^C" and a line end stand on the terminal's own screen, where the
+// script's output follows. Pressed during the exit's fade, the fade runs to its end.
+TEST(EndToEnd, CtrlCEndsTheReaderAloneAndTheScriptThatStartedItGoesOn) {
+  enum class When { kCalibrating, kTitle, kMenu, kPause, kFade };
+  struct Case {
+    const char* what;
+    When when;
+    const char* said;  // what the pane shows once the script has gone on
+  };
+  const Case cases[] = {
+      {"during the calibration", When::kCalibrating, "^C\nINNER=255\nNEXT"},
+      {"at the title", When::kTitle, "^C\nINNER=255\nNEXT"},
+      {"at a menu", When::kMenu, "^C\nINNER=255\nNEXT"},
+      {"in a pause of the art page", When::kPause, "^C\nINNER=255\nNEXT"},
+      {"during the fade", When::kFade, "INNER=0\nNEXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::Options options = e2e::reader_options();
+    options.arguments = {"-c", options.program + "; echo INNER=$?; echo NEXT"};
+    options.program = "dash";
+    TmuxTerminal terminal(options);
+    switch (c.when) {
+      case When::kCalibrating:
+        // The screen is taken before the calibration, and the title drawn after it.
+        ASSERT_TRUE(terminal.wait_for(
+            [&](const console::TextScreen&) { return terminal.alternate_screen_on(); }, 10s));
+        break;
+      case When::kTitle: ASSERT_TRUE(terminal.wait_for_text("Updated:", 15s)); break;
+      case When::kMenu: ASSERT_NO_FATAL_FAILURE(e2e::to_main_menu(terminal)); break;
+      case When::kPause:
+        ASSERT_NO_FATAL_FAILURE(e2e::to_main_menu(terminal));
+        terminal.send_keys({"8"});
+        ASSERT_TRUE(terminal.wait_for_text("Select Subsection", 5s));
+        terminal.send_keys({"2"});
+        ASSERT_TRUE(terminal.wait_for_text("8.2 Kewl Ascii Art", 5s));
+        std::this_thread::sleep_for(500ms);
+        break;
+      case When::kFade:
+        ASSERT_NO_FATAL_FAILURE(e2e::to_main_menu(terminal));
+        terminal.send_keys({"Escape"});
+        std::this_thread::sleep_for(500ms);  // of the fade's 1.8 s
+        break;
+    }
+    if (HasFatalFailure()) return;
+    terminal.send_keys({"C-c"});
+    const auto ending = terminal.wait_exit(10s);
+    ASSERT_TRUE(ending.has_value()) << terminal.capture_text();
+    EXPECT_EQ(ending->status, 0) << "the script did not go on: signal " << ending->signal;
+    std::string text = terminal.capture_text();
+    text.erase(text.find_last_not_of('\n') + 1);
+    EXPECT_EQ(text, c.said);
     e2e::expect_terminal_restored(terminal);
   }
 }

@@ -2,6 +2,7 @@
 // more output, resizing, floods of garbage input, and bad music files.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -77,16 +78,37 @@ bool blocked_writing(int pid) {
   return call.rfind("1 0x1 ", 0) == 0;
 }
 
+// The soft limit of core files is 0 for its lifetime (and for the programs started meanwhile).
+class NoCoreFiles {
+ public:
+  NoCoreFiles() {
+    ::getrlimit(RLIMIT_CORE, &saved_);
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_CORE, &none);
+  }
+  ~NoCoreFiles() { ::setrlimit(RLIMIT_CORE, &saved_); }
+  NoCoreFiles(const NoCoreFiles&) = delete;
+  NoCoreFiles& operator=(const NoCoreFiles&) = delete;
+
+ private:
+  rlimit saved_{};
+};
+
 // A terminal whose output nobody reads fills, and then every write to it waits. The ending
-// signals and Ctrl-C's SIGINT still end the run within about a second, by the signal or, for
-// Ctrl-C, with the break's status 255.
+// signals, Ctrl-C typed and SIGINT still end the run within about a second: by the signal itself,
+// those that dump core too, or, for Ctrl-C, with the break's status 255.
 TEST(Faults, EndingSignalsEndTheRunWhileTheTerminalTakesNoOutput) {
   struct Case {
-    int sig, status, signal;
+    int sig;  // 0: Ctrl-C typed
+    int status, signal;
   };
-  for (const Case& c : {Case{SIGTERM, 128 + SIGTERM, SIGTERM}, Case{SIGHUP, 128 + SIGHUP, SIGHUP},
-                        Case{SIGINT, 255, 0}}) {
-    SCOPED_TRACE(strsignal(c.sig));
+  const NoCoreFiles no_core_files;
+  for (const Case& c :
+       {Case{SIGTERM, 128 + SIGTERM, SIGTERM}, Case{SIGHUP, 128 + SIGHUP, SIGHUP},
+        Case{SIGQUIT, 128 + SIGQUIT, SIGQUIT}, Case{SIGXCPU, 128 + SIGXCPU, SIGXCPU},
+        Case{SIGXFSZ, 128 + SIGXFSZ, SIGXFSZ}, Case{SIGINT, 255, 0}, Case{0, 255, 0}}) {
+    SCOPED_TRACE(c.sig != 0 ? strsignal(c.sig) : "Ctrl-C typed");
     testing_support::PtySession session(TALVIK_BINARY, {"SDL_AUDIODRIVER=dummy"},
                                         e2e::program_folder());
     ASSERT_TRUE(session.wait_for("Updated:", 10s)) << session.output();
@@ -100,7 +122,11 @@ TEST(Faults, EndingSignalsEndTheRunWhileTheTerminalTakesNoOutput) {
     std::this_thread::sleep_for(200ms);
     ASSERT_TRUE(blocked_writing(session.pid()));
     const auto sent = std::chrono::steady_clock::now();
-    session.signal(c.sig);
+    if (c.sig != 0) {
+      session.signal(c.sig);
+    } else {
+      session.type("\x03");
+    }
     // Ended, and not yet collected: nothing is read before it has.
     while (testing_support::thread_state(session.pid(), session.pid()).value_or('Z') != 'Z' &&
            std::chrono::steady_clock::now() < sent + 5s)
@@ -261,6 +287,8 @@ class BadModuleFolder {
       std::ofstream(file, std::ios::binary) << head;
     } else if (kind == "folder") {
       std::filesystem::create_directory(file);
+    } else if (kind == "dangling") {
+      std::filesystem::create_symlink("/nowhere/TALVIK.MOD", file);
     }  // "missing": no file at all
   }
   std::string path() const { return folder_.path().string(); }
@@ -282,6 +310,8 @@ TEST(Faults, BadMusicFilesPlayNothingAndAreToldOfAfterTheExit) {
       {"garbage", "is not a 4-channel MOD module"},
       {"truncated", "is cut short: 1500 of the "},
       {"folder", "is a folder"},
+      // The current folder's name decides, not the tune beside the program.
+      {"dangling", "is a link to /nowhere/TALVIK.MOD, which is not there"},
   };
   for (const BadMusic& c : cases) {
     SCOPED_TRACE(c.kind);

@@ -1,5 +1,6 @@
-// Keys as a person types them in a real terminal (tmux): typed ahead, Esc alone or as a chord,
-// Ctrl-S, keys during the art page's rise, and a paste of garbage. One row per key script.
+// Keys as a person types them in a real terminal (tmux): typed ahead, Esc alone or followed at
+// once by a key, Ctrl-S, Ctrl or Alt with cursor keys, keys during the art page's rise, and a
+// paste of garbage. One row per key script.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -105,9 +106,21 @@ const std::vector<Row>& rows() {
        Start::kSectionMenu3,
        {{{"Escape"}, 40ms}, {{"x"}}},
        shows("e2e_main_item_3", "Main Menu")},
-      {"AltXIsDroppedWhole",
+      // No Alt chord is read from a terminal: Esc and a key typed at once are both keys.
+      {"EscThen2AtOnceGoesBackAndOpensSection2",
+       Start::kSectionMenu3,
+       {{{"Escape", "2"}}},
+       shows("menu_section_2", "Select Subsection")},
+      {"AltXIsEscThenX", Start::kSectionMenu3, {{{"M-x"}}}, shows("e2e_main_item_3", "Main Menu")},
+      // Ctrl or Alt with a cursor key, and Ctrl-J, are keys the menus ignore; Enter then opens
+      // the first section, still highlighted.
+      {"CtrlUpAltDownAndCtrlJAreIgnored",
        Start::kMainMenu,
-       {{{"M-x"}, 100ms}, {{"3"}}},
+       {{{"C-Up"}, 100ms}, {{"M-Down"}, 100ms}, {{"C-End"}, 100ms}, {{"C-j"}, 100ms}, {{"Enter"}}},
+       shows("menu_section_1", "Select Subsection")},
+      {"CtrlBackslashIsAKeyLikeOthers",
+       Start::kMainMenu,
+       {{{"C-\\"}, 100ms}, {{"3"}}},
        shows("menu_section_3", "Select Subsection")},
       {"CtrlSThen3OpensSection3",
        Start::kMainMenu,
@@ -147,7 +160,7 @@ TEST_P(KeyScript, EndsAsExpected) {
   row.expect(terminal, script_start);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyScript, ::testing::Range<std::size_t>(0, 7),
+INSTANTIATE_TEST_SUITE_P(Keys, KeyScript, ::testing::Range<std::size_t>(0, rows().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& param_info) {
                            return std::string(rows()[param_info.param].name);
                          });

@@ -191,8 +191,7 @@ struct ReaderInAShell {
   // Esc, then E: the end of the run, status 0, the terminal given back.
   void leave() {
     terminal.send_keys({"Escape"});
-    // An Esc with another key at once behind it reads as an Alt chord: wait for the section's
-    // box to go first.
+    // The main menu first, then E, as a person would.
     ASSERT_TRUE(terminal.wait_for(
         [](const console::TextScreen& s) {
           return testing_support::dump_glyphs(s).find("Select Subsection") == std::string::npos;

@@ -289,7 +289,7 @@ std::string WindowDriver::run(const std::string& command) const {
 bool WindowDriver::wait_window(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
-    std::string found = run("xdotool search --onlyvisible --name '^TALVIK$'");
+    std::string found = run("xdotool search --onlyvisible --name '^TALVIK( \\(no sound\\))?$'");
     if (!found.empty()) {
       window_id_ = found.substr(0, found.find('\n'));
       run("xdotool windowfocus --sync " + window_id_);
@@ -310,6 +310,12 @@ void WindowDriver::keys_at_once(const std::vector<std::string>& names) {
   std::string command = "xdotool key --delay 0";
   for (const std::string& name : names) command += " " + name;
   run(command);
+}
+
+std::string WindowDriver::window_name() const {
+  std::string name = run("xdotool getwindowname " + window_id_);
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
 }
 
 Image WindowDriver::grab() { return parse_xwd(run("xwd -silent -id " + window_id_)); }

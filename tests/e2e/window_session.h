@@ -72,6 +72,8 @@ class WindowDriver {
   Image grab();
   // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
   void close_window();
+  // The window's title, as the window manager shows it.
+  std::string window_name() const;
   // The window found by wait_window, as X numbers it.
   unsigned long window_id() const { return std::stoul(window_id_); }
   // Waits until the window manager shows the window in full screen (or not), for at most

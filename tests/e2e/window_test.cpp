@@ -96,6 +96,32 @@ TEST_F(Window, CtrlCClosingTheWindowAndSigtermEndTheRun) {
   }
 }
 
+// Started from a desktop menu, nobody reads standard error: a run without sound says so in the
+// window's title as well, at once, and on standard error after its end as in the terminal.
+TEST_F(Window, ARunWithoutSoundSaysSoInItsTitle) {
+  for (const bool sound : {true, false}) {
+    SCOPED_TRACE(sound ? "with sound" : "without");
+    std::vector<std::string> environment = env();
+    if (!sound) {
+      std::erase_if(environment, [](const std::string& e) { return e.starts_with("SDL_AUDIO"); });
+      environment.push_back("SDL_AUDIODRIVER=talvik-no-such-output");
+    }
+    WindowSession session(server_.display(), environment);
+    ASSERT_TRUE(session.wait_window(15s)) << session.output();
+    session.keys({"Return"});
+    ASSERT_TRUE(session.wait_screen("menu_main", false).empty());
+    EXPECT_EQ(session.window_name(), sound ? "TALVIK" : "TALVIK (no sound)");
+    session.keys({"E"});
+    const auto ending = session.wait_exit(10s);
+    ASSERT_TRUE(ending.has_value());
+    EXPECT_EQ(ending->status, 0);
+    EXPECT_EQ(session.output().find("talvik: no music: no sound output could be opened") !=
+                  std::string::npos,
+              !sound)
+        << session.output();
+  }
+}
+
 // Alt+Enter asks the window manager for full screen and back, and is no Enter key; the screen
 // stays whole, scaled and centred in the larger window the window manager gives it.
 TEST_F(Window, AltEnterTogglesFullScreen) {

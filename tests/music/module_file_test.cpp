@@ -92,8 +92,6 @@ TEST_F(OpenModuleFile, TheCurrentFolderComesFirst) {
 
 TEST_F(OpenModuleFile, TheShareFolderServesWhenTheCurrentOneHasNone) {
   put(root_ / "share/TALVIK.DAT", "installed");
-  // A link to nowhere is no file either.
-  fs::create_symlink(root_ / "gone", root_ / "cwd/TALVIK.DAT");
   std::string opened;
   const int fd = music::open_module_file("TALVIK.DAT", share(), &opened);
   ASSERT_GE(fd, 0);
@@ -118,6 +116,15 @@ TEST_F(OpenModuleFile, SomethingThereThatIsNoTuneStillEndsTheSearch) {
   EXPECT_EQ(music::open_module_file("TALVIK.DAT", share(), &opened), -1);
   EXPECT_EQ(errno, ELOOP);
   EXPECT_EQ(opened, "TALVIK.DAT");  // where the search ended
+
+  // A link to nothing names the tune all the same.
+  fs::remove(root_ / "cwd/TALVIK.DAT");
+  fs::create_symlink(root_ / "gone", root_ / "cwd/TALVIK.DAT");
+  errno = 0;
+  opened.clear();
+  EXPECT_EQ(music::open_module_file("TALVIK.DAT", share(), &opened), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(opened, "TALVIK.DAT");
 }
 
 TEST_F(OpenModuleFile, AnAbsoluteNameIsUsedAsGiven) {

@@ -273,6 +273,8 @@ TEST_F(DiskAudio, UnusableModuleFilesReportTheirOutcomeAndLeaveTheOutputSilent) 
        music::kFileUnusable, "cannot read " + the_tune + ": "},
       {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, music::kFileUnusable,
        the_tune + " is not a file"},
+      {"a link to nothing", [&] { fs::create_symlink("/nowhere/tune.mod", file); },
+       music::kFileUnusable, the_tune + " is a link to /nowhere/tune.mod, which is not there"},
       {"larger than any module",
        [&] {
          write_module(tune);

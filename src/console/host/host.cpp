@@ -117,6 +117,7 @@ bool Host::take_break_request() {
   // Taken, the break ends the run at once (its "^C" is written on the way out).
   if (!keys_.take_break_request()) return false;
   note_break_taken();
+  breaking();
   return true;
 }
 

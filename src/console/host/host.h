@@ -67,6 +67,8 @@ class Host : public Platform {
   virtual void come_back() {}
   // False while the process runs in the background of its terminal.
   virtual bool in_foreground() { return true; }
+  // The break is ending the run: its "^C" is written next, then the way out.
+  virtual void breaking() {}
 
   bool away() const { return away_; }
 

@@ -25,9 +25,10 @@ constexpr KeyStroke kSpaceKey{k::kSpace, 0x39};
 // clang-format off
 constexpr KeyRow kRows[] = {
 //   name         stroke            SDL name     SDL keypad      web key       web keypad code
-//                control    CSI  CSI n ~  SS3  Linux
+//                control    CSI  CSI n ~  SS3  Linux  with Ctrl  with Alt
+    // Only 13 is Enter, as on the PC: a line feed (10) is Ctrl+J, a key of its own.
     {"Enter",     k::kEnterKey,     "Return",    "Keypad Enter", "Enter",      "NumpadEnter",
-                  {13, 10},  0,   {},      'M', 0},
+                  {13},      0,   {},      'M', 0},
     {"Esc",       k::kEscKey,       "Escape",    nullptr,        "Escape",     nullptr,
                   {27},      0,   {},      0,   0},
     {"Tab",       k::kTabKey,       "Tab",       nullptr,        "Tab",        nullptr,
@@ -37,25 +38,25 @@ constexpr KeyRow kRows[] = {
     {"Space",     kSpaceKey,        nullptr,     nullptr,        nullptr,      nullptr,
                   {},        0,   {},      0,   0},
     {"Up",        ext(k::kUp),      "Up",        "Keypad 8",     "ArrowUp",    "Numpad8",
-                  {},        'A', {},      'A', 0},
+                  {},        'A', {},      'A', 0, k::kCtrlUp, k::kAltUp},
     {"Down",      ext(k::kDown),    "Down",      "Keypad 2",     "ArrowDown",  "Numpad2",
-                  {},        'B', {},      'B', 0},
+                  {},        'B', {},      'B', 0, k::kCtrlDown, k::kAltDown},
     {"Left",      ext(k::kLeft),    "Left",      "Keypad 4",     "ArrowLeft",  "Numpad4",
-                  {},        'D', {},      'D', 0},
+                  {},        'D', {},      'D', 0, k::kCtrlLeft, k::kAltLeft},
     {"Right",     ext(k::kRight),   "Right",     "Keypad 6",     "ArrowRight", "Numpad6",
-                  {},        'C', {},      'C', 0},
+                  {},        'C', {},      'C', 0, k::kCtrlRight, k::kAltRight},
     {"Home",      ext(k::kHome),    "Home",      "Keypad 7",     "Home",       "Numpad7",
-                  {},        'H', {1, 7},  'H', 0},
+                  {},        'H', {1, 7},  'H', 0, k::kCtrlHome, k::kAltHome},
     {"End",       ext(k::kEnd),     "End",       "Keypad 1",     "End",        "Numpad1",
-                  {},        'F', {4, 8},  'F', 0},
+                  {},        'F', {4, 8},  'F', 0, k::kCtrlEnd, k::kAltEnd},
     {"PgUp",      ext(k::kPgUp),    "PageUp",    "Keypad 9",     "PageUp",     "Numpad9",
-                  {},        0,   {5},     0,   0},
+                  {},        0,   {5},     0,   0, k::kCtrlPgUp, k::kAltPgUp},
     {"PgDn",      ext(k::kPgDn),    "PageDown",  "Keypad 3",     "PageDown",   "Numpad3",
-                  {},        0,   {6},     0,   0},
+                  {},        0,   {6},     0,   0, k::kCtrlPgDn, k::kAltPgDn},
     {"Ins",       ext(k::kIns),     "Insert",    "Keypad 0",     "Insert",     "Numpad0",
-                  {},        0,   {2},     0,   0},
+                  {},        0,   {2},     0,   0, k::kCtrlIns, k::kAltIns},
     {"Del",       ext(k::kDel),     "Delete",    "Keypad .",     "Delete",     "NumpadDecimal",
-                  {},        0,   {3},     0,   0},
+                  {},        0,   {3},     0,   0, k::kCtrlDel, k::kAltDel},
     // F1-F4 as "ESC [ final" only with the number 1 and modifiers ("ESC [ 1 ; 2 P"); the
     // decoder checks that. F11 and F12 are left out: the keyboard service the program reads
     // through has none.
@@ -115,10 +116,20 @@ const TerminalIndex& terminal_index() {
   return index;
 }
 
+const KeyRow* row_of(const std::array<const KeyRow*, 128>& by_byte, std::uint32_t byte) {
+  return byte < by_byte.size() ? by_byte[byte] : nullptr;
+}
+
 std::optional<KeyStroke> stroke_of(const std::array<const KeyRow*, 128>& by_byte,
                                    std::uint32_t byte) {
-  if (byte >= by_byte.size() || by_byte[byte] == nullptr) return std::nullopt;
-  return by_byte[byte]->stroke;
+  if (const KeyRow* row = row_of(by_byte, byte)) return row->stroke;
+  return std::nullopt;
+}
+
+// A terminal's modifier parameter: 1 plus a bit each for Shift (1), Alt (2), Ctrl (4), Meta (8).
+KeyStroke modified(const KeyRow& row, std::uint32_t modifiers) {
+  const std::uint32_t held = modifiers >= 2 ? modifiers - 1 : 0;
+  return stroke_with(row, (held & 4) != 0, (held & 2) != 0);
 }
 
 char ascii_lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; }
@@ -160,21 +171,33 @@ const KeyRow* key_named(std::string_view name) {
   return nullptr;
 }
 
+KeyStroke stroke_with(const KeyRow& row, bool ctrl, bool alt) {
+  if (alt && row.alt_scan != 0) return k::extended(row.alt_scan);
+  if (ctrl && row.ctrl_scan != 0) return k::extended(row.ctrl_scan);
+  return row.stroke;
+}
+
 std::optional<KeyStroke> terminal_control_key(std::uint8_t byte) {
   return stroke_of(terminal_index().control, byte);
 }
 
-std::optional<KeyStroke> csi_key(std::uint8_t final_byte, std::uint32_t number) {
+std::optional<KeyStroke> csi_key(std::uint8_t final_byte, std::uint32_t number,
+                                 std::uint32_t modifiers) {
   const TerminalIndex& index = terminal_index();
-  if (final_byte != '~') return stroke_of(index.csi_final, final_byte);
-  if (number >= index.csi_number.size() || index.csi_number[number] == nullptr) {
-    return std::nullopt;
+  const KeyRow* row = nullptr;
+  if (final_byte != '~') {
+    row = row_of(index.csi_final, final_byte);
+  } else if (number < index.csi_number.size()) {
+    row = index.csi_number[number];
   }
-  return index.csi_number[number]->stroke;
+  if (row == nullptr) return std::nullopt;
+  return modified(*row, modifiers);
 }
 
-std::optional<KeyStroke> ss3_key(std::uint8_t final_byte) {
-  return stroke_of(terminal_index().ss3_final, final_byte);
+std::optional<KeyStroke> ss3_key(std::uint8_t final_byte, std::uint32_t modifiers) {
+  const KeyRow* row = row_of(terminal_index().ss3_final, final_byte);
+  if (row == nullptr) return std::nullopt;
+  return modified(*row, modifiers);
 }
 
 std::optional<KeyStroke> linux_console_key(std::uint8_t final_byte) {
@@ -190,7 +213,10 @@ KeyPress key_press_of(const PressedKey& key, const KeyModifiers& modifiers) {
   if (key.row != nullptr) {
     // With Num Lock on, the keypad types digits and a point; its Enter stays Enter.
     const bool typed_by_keypad = key.keypad && modifiers.num_lock && key.row->stroke.char_code == 0;
-    if (!typed_by_keypad) return KeyPress{KeyAction::kKeystroke, key.row->stroke, false};
+    if (!typed_by_keypad) {
+      return KeyPress{KeyAction::kKeystroke,
+                      stroke_with(*key.row, modifiers.ctrl, modifiers.any_alt), false};
+    }
   }
   if (modifiers.ctrl && !modifiers.chord_alt && key.letter >= 'a' && key.letter <= 'z') {
     return KeyPress{KeyAction::kKeystroke,

@@ -35,6 +35,10 @@ struct KeyRow {
   std::array<std::uint8_t, 2> csi_numbers;
   char ss3_final;
   char linux_final;
+  // The scan codes the key gives with Ctrl and with Alt held (the cursor keys); 0 where the PC
+  // gives the key's own code.
+  std::uint8_t ctrl_scan = 0;
+  std::uint8_t alt_scan = 0;
 };
 
 // Every row, the named keys first in the order "Enter Esc Tab Backspace Space Up Down Left Right
@@ -44,11 +48,18 @@ std::span<const KeyRow> keymap();
 // The row of a key by its name; nullptr when no key has it.
 const KeyRow* key_named(std::string_view name);
 
+// The keystroke of `row` pressed with Ctrl or Alt (or both) held: the PC's code for that chord
+// where it has one, Alt before Ctrl as the PC's keyboard handler looks; else the key's own.
+KeyStroke stroke_with(const KeyRow& row, bool ctrl, bool alt);
+
 // Terminal input: the key a control byte, a control sequence or an SS3 sequence stands for.
-// `csi_key` takes the final byte and, for "~", the first number.
+// `csi_key` takes the final byte and, for "~", the first number; `modifiers` is the parameter a
+// terminal adds for the modifiers held (xterm's "ESC [ 1 ; 5 A" for Ctrl+Up: 1 plus 1 for Shift,
+// 2 for Alt, 4 for Ctrl), 0 or 1 for none. Shift, and Meta, change nothing.
 std::optional<KeyStroke> terminal_control_key(std::uint8_t byte);
-std::optional<KeyStroke> csi_key(std::uint8_t final_byte, std::uint32_t number);
-std::optional<KeyStroke> ss3_key(std::uint8_t final_byte);
+std::optional<KeyStroke> csi_key(std::uint8_t final_byte, std::uint32_t number,
+                                 std::uint32_t modifiers = 0);
+std::optional<KeyStroke> ss3_key(std::uint8_t final_byte, std::uint32_t modifiers = 0);
 std::optional<KeyStroke> linux_console_key(std::uint8_t final_byte);
 
 // What a key press asks for, besides (or instead of) a keystroke.
@@ -84,9 +95,10 @@ struct KeyModifiers {
 
 // The rule every presentation follows: Alt+Enter toggles full screen; Ctrl-C and Ctrl+Pause are
 // the break; a key of the keymap gives its keystroke (the keypad's twins only with Num Lock off,
-// but Enter always); Ctrl with a letter gives its control code (1 to 26), since text input has no
-// characters for those; any other Alt chord gives nothing, and its letter must not arrive as
-// text either; everything else types a character.
+// but Enter always), with Ctrl or Alt the PC's code for the chord (stroke_with); Ctrl with a
+// letter gives its control code (1 to 26), since text input has no characters for those; any
+// other Alt chord gives nothing, and its letter must not arrive as text either; everything else
+// types a character.
 KeyPress key_press_of(const PressedKey& key, const KeyModifiers& modifiers);
 
 // A browser's keydown event, by its KeyboardEvent key and code and whether Ctrl and Alt were

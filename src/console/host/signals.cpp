@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <initializer_list>
@@ -13,7 +14,9 @@ namespace console::host {
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupts = 0;  // Ctrl-C presses not yet taken
+// Ctrl-C presses not yet taken; other threads count them too.
+std::atomic<int> g_interrupts{0};
+static_assert(std::atomic<int>::is_always_lock_free, "counted in a signal handler");
 volatile std::sig_atomic_t g_stop_signal = 0;
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_suspend = 0;
@@ -40,10 +43,7 @@ void note_request() {
 
 void on_signal(int sig) {
   switch (sig) {
-    case SIGINT:
-      g_interrupts = g_interrupts + 1;
-      note_request();
-      break;
+    case SIGINT: request_break(); break;
     case SIGWINCH: g_resized = 1; break;
     case SIGTSTP: g_suspend = 1; break;
     case SIGCONT: g_continued = 1; break;
@@ -88,13 +88,16 @@ void install_signal_handlers() {
   sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-int take_interrupts() {
-  const int count = g_interrupts;
-  if (count != 0) g_interrupts = 0;
-  return count;
+void request_break() {
+  g_interrupts.fetch_add(1);
+  note_request();
 }
 
-bool interrupts_pending() { return g_interrupts != 0; }
+void request_suspend() { ::kill(0, SIGTSTP); }
+
+int take_interrupts() { return g_interrupts.exchange(0); }
+
+bool interrupts_pending() { return g_interrupts.load() != 0; }
 
 int request_fd() { return g_request_pipe[0]; }
 

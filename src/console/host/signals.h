@@ -17,6 +17,14 @@ void make_standard_descriptors_valid();
 // before any library that would install handlers of its own.
 void install_signal_handlers();
 
+// Ctrl-C typed at the terminal, which the terminal delivers as a key, not as a signal: from any
+// thread, counted as a SIGINT from outside is.
+void request_break();
+// Ctrl-Z typed at the terminal, from any thread: what the terminal's suspend character does, a
+// SIGTSTP to the whole process group (a make or sh the program runs under stops with it), which
+// the handler takes as any SIGTSTP.
+void request_suspend();
+
 // Ctrl-C presses since the last call.
 int take_interrupts();
 // Whether Ctrl-C was pressed and not yet taken, without taking it.

@@ -25,12 +25,19 @@ std::atomic<bool> g_break_taken{false};
 [[noreturn]] void end_now(int sig) {
   if (auto* restore = g_emergency_restore.load()) restore();
   if (sig != 0) {
-    std::signal(sig, SIG_DFL);
+    // The process dies of the signal that ended the run. Raised in this thread, with its default
+    // action and unblocked here, it is taken before raise() returns, so that a signal that dumps
+    // core (QUIT, XCPU, XFSZ) is not overtaken by the exit below, as one sent to the process
+    // (and taken by another thread, later) would be.
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    sigaction(sig, &default_action, nullptr);
     sigset_t just_that;
     sigemptyset(&just_that);
     sigaddset(&just_that, sig);
     pthread_sigmask(SIG_UNBLOCK, &just_that, nullptr);
-    ::kill(::getpid(), sig);
+    ::raise(sig);
   }
   ::_exit(sig != 0 ? 128 + sig : 255);
 }

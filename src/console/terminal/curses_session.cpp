@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "console/host/watchdog.h"
 #include "console/text_screen.h"
@@ -35,6 +36,15 @@ std::string terminal_string(const char* capability, int parameter) {
 
 bool has_string(const char* capability) { return present(tigetstr(const_cast<char*>(capability))); }
 
+// A terminal type as a message names it: a long one cut, so the message stays a line.
+std::string shown_type(std::string_view type) {
+  constexpr std::size_t kMostShown = 40;
+  if (type.size() <= kMostShown) return std::string(type);
+  std::size_t cut = kMostShown;
+  while (cut > 0 && (static_cast<unsigned char>(type[cut]) & 0xC0) == 0x80) --cut;  // UTF-8
+  return std::string(type.substr(0, cut)) + "...";
+}
+
 // Refuses, before curses takes anything, a terminal this program cannot draw on.
 void check_terminal_type() {
   const char* type = std::getenv("TERM");
@@ -43,15 +53,15 @@ void check_terminal_type() {
   }
   int error = 0;
   if (setupterm(type, STDOUT_FILENO, &error) != OK) {
-    throw StartupError(error == 0 ? "talvik: unknown terminal type '" + std::string(type) +
+    throw StartupError(error == 0 ? "talvik: unknown terminal type '" + shown_type(type) +
                                         "': no terminal description of that name"
                                   : "talvik: no terminal descriptions found for '" +
-                                        std::string(type) + "'");
+                                        shown_type(type) + "'");
   }
   const bool usable = tigetflag(const_cast<char*>("hc")) <= 0 && has_string("cup");
   del_curterm(cur_term);
   if (!usable) {
-    throw StartupError("talvik: the terminal type '" + std::string(type) +
+    throw StartupError("talvik: the terminal type '" + shown_type(type) +
                        "' cannot place the cursor; a full-screen terminal is needed");
   }
 }
@@ -174,10 +184,14 @@ void CursesSession::take_modes() {
   noecho();
   nonl();
   // Without flow control Ctrl-S and Ctrl-Q reach the program as keys, and output never waits
-  // for a Ctrl-Q. curses keeps these as its program modes; leaving restores the modes found.
+  // for a Ctrl-Q. Without ISIG the terminal's interrupt, quit and suspend characters are keys as
+  // well: Ctrl-C is the program's own break, so the shell or script that started it goes on, and
+  // Ctrl-Z is acted on by the program. curses keeps these as its program modes; leaving restores
+  // the modes found.
   termios modes{};
   if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
   }
   def_prog_mode();
@@ -193,6 +207,10 @@ CursesSession::~CursesSession() {
       putp(tiparm(cup, final_line_, final_column_));
       std::fflush(stdout);
     }
+  }
+  if (!farewell_.empty()) {
+    std::fputs(farewell_.c_str(), stdout);
+    std::fflush(stdout);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "console/startup_error.h"
 #include "console/terminal/cell_bytes.h"
@@ -20,9 +21,11 @@ struct Rendition {
 class CursesSession {
  public:
   // Takes the terminal: alternate screen, no echo, keys unbuffered, no flow control (Ctrl-S and
-  // Ctrl-Q are keys), cursor hidden, one colour pair for every PC colour combination the
-  // terminal can show. Throws StartupError when standard input or output is not a terminal (or
-  // not open for reading and writing), or its type is unknown or cannot place the cursor.
+  // Ctrl-Q are keys), no signals from the terminal (its interrupt, quit and suspend characters,
+  // Ctrl-C, Ctrl-\ and Ctrl-Z, are keys too), cursor hidden, one colour pair for every PC
+  // colour combination the terminal can show. Throws StartupError when standard input or output is
+  // not a terminal (or not open for reading and writing), or its type is unknown or cannot place
+  // the cursor.
   CursesSession();
   // Gives the terminal back as it was found, unless it was left or abandoned before.
   ~CursesSession();
@@ -42,6 +45,9 @@ class CursesSession {
   // Where a terminal without an alternate screen is left with the cursor at the end (0-based
   // line and column); elsewhere the main screen comes back as it was.
   void set_final_cursor(int line, int column);
+  // Text written on the terminal's own screen once it is given back at the end, where the
+  // shell's prompt follows (the break's "^C").
+  void set_farewell(std::string text) { farewell_ = std::move(text); }
 
   bool utf8() const { return utf8_; }
   // 24-bit colour: the exact PC colours are written as direct colour, not through pairs.
@@ -66,6 +72,7 @@ class CursesSession {
   bool left_ = false;
   bool abandoned_ = false;
   int final_line_ = -1, final_column_ = -1;
+  std::string farewell_;
   std::string underline_cursor_;
   std::string default_cursor_;
   std::string normal_cursor_;

@@ -11,9 +11,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "console/host/system_clock.h"
+#include "console/keys.h"
 
 namespace console::terminal {
 
@@ -47,8 +49,9 @@ std::uint64_t escape_delay_ns(const char* escdelay) {
   return KeyDecoder::kDefaultEscapeDelayNs;
 }
 
-InputReader::InputReader(int fd, host::KeyQueue& queue, KeyDecoder::Options options)
-    : fd_(fd), queue_(queue), decoder_(options) {
+InputReader::InputReader(int fd, host::KeyQueue& queue, KeyDecoder::Options options,
+                         ControlKeys controls)
+    : fd_(fd), queue_(queue), decoder_(options), controls_(std::move(controls)) {
   if (::pipe2(control_, O_CLOEXEC | O_NONBLOCK) != 0) {
     throw std::runtime_error("talvik: no pipe for the input thread");
   }
@@ -77,10 +80,27 @@ void InputReader::stop() {
 }
 
 void InputReader::deliver(std::vector<KeyStroke>& keys) {
-  // The keys of one read arrived together: they go in at once.
-  if (const std::size_t taken = queue_.push(keys); taken < keys.size()) {
-    refused_.fetch_add(keys.size() - taken, std::memory_order_relaxed);
+  // The keys of one read arrived together: they go in at once, up to a Ctrl-C or Ctrl-Z, which
+  // acts after the keys before it.
+  const auto push = [this](std::span<const KeyStroke> some) {
+    if (const std::size_t taken = queue_.push(some); taken < some.size()) {
+      refused_.fetch_add(some.size() - taken, std::memory_order_relaxed);
+    }
+  };
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const KeyStroke key = keys[i];
+    if (key.scan_code != 0 ||
+        (key.char_code != console::keys::kCtrlC && key.char_code != console::keys::kCtrlZ)) {
+      continue;
+    }
+    push(std::span(keys).subspan(from, i - from));
+    from = i + 1;
+    const std::function<void()>& action =
+        key.char_code == console::keys::kCtrlC ? controls_.on_break : controls_.on_suspend;
+    if (action) action();
   }
+  push(std::span(keys).subspan(from));
   keys.clear();
 }
 

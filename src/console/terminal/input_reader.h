@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 #include "console/host/key_queue.h"
@@ -13,15 +14,24 @@ namespace console::terminal {
 // The escape delay in nanoseconds: ESCDELAY (milliseconds) when it holds a number, else 25 ms.
 std::uint64_t escape_delay_ns(const char* escdelay);
 
+// What the terminal's break and suspend characters do, which reach the program as keys (the
+// terminal sends no signals for them). Either may be empty: the byte is then dropped.
+struct ControlKeys {
+  std::function<void()> on_break;    // Ctrl-C (3)
+  std::function<void()> on_suspend;  // Ctrl-Z (26)
+};
+
 // Reads bytes from `fd` as they arrive, notes their arrival on the monotonic clock, decodes them
-// and pushes the keystrokes into the keyboard buffer (which refuses what does not fit). All the
-// input that is pending is read at once, so a flood is drained as fast as it comes.
+// and pushes the keystrokes into the keyboard buffer (which refuses what does not fit), Ctrl-C
+// and Ctrl-Z to `controls` instead, in their place among the keys. All the input that is pending
+// is read at once, so a flood is drained as fast as it comes.
 // The thread reads nothing else, touches no curses state and blocks the asynchronous signals,
 // which are left to the program thread. A hang-up (the terminal gone, end of input) ends the
 // thread, is noted for `hung_up` and wakes whoever waits on the buffer.
 class InputReader {
  public:
-  InputReader(int fd, host::KeyQueue& queue, KeyDecoder::Options options);
+  InputReader(int fd, host::KeyQueue& queue, KeyDecoder::Options options,
+              ControlKeys controls = {});
   ~InputReader();  // stops the thread
 
   InputReader(const InputReader&) = delete;
@@ -44,6 +54,7 @@ class InputReader {
   int fd_;
   host::KeyQueue& queue_;
   KeyDecoder decoder_;
+  ControlKeys controls_;
   int control_[2] = {-1, -1};  // a byte written to [1] ends the thread's poll
   std::thread thread_;
   std::atomic<bool> hung_up_{false};

@@ -49,8 +49,44 @@ std::optional<std::uint64_t> KeyDecoder::deadline() const {
 }
 
 void KeyDecoder::settle(std::vector<KeyStroke>& out) {
-  if (state_ == State::kEscape) out.push_back(keys::kEscKey);
+  if (state_ == State::kEscape) {
+    state_ = State::kGround;
+    out.push_back(keys::kEscKey);
+    return;
+  }
+  give_back_as_keys(out);
+}
+
+void KeyDecoder::give_back_as_keys(std::vector<KeyStroke>& out) {
   state_ = State::kGround;
+  out.push_back(keys::kEscKey);
+  const std::size_t count = held_count_;
+  held_count_ = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (held_[i] == kEscByte) {
+      out.push_back(keys::kEscKey);
+    } else {
+      ground(held_[i], out);
+    }
+  }
+}
+
+void KeyDecoder::begin(State state) {
+  state_ = state;
+  sequence_length_ = 0;
+  parameters_ = {};
+  parameter_index_ = 0;
+  private_marker_ = false;
+  held_count_ = 0;
+}
+
+void KeyDecoder::number(std::uint8_t byte) {
+  if (byte == ';' || byte == ':') {
+    ++parameter_index_;
+  } else if (parameter_index_ < static_cast<int>(parameters_.size())) {
+    std::uint32_t& parameter = parameters_[static_cast<std::size_t>(parameter_index_)];
+    parameter = std::min<std::uint32_t>(parameter * 10 + (byte - '0'), 1000);
+  }
 }
 
 void KeyDecoder::character(std::uint32_t code_point, std::vector<KeyStroke>& out) {
@@ -84,12 +120,32 @@ void KeyDecoder::end_csi(std::uint8_t final_byte, std::vector<KeyStroke>& out) {
     sequence_length_ = 0;
     return;
   }
-  if (final_byte >= 'P' && final_byte <= 'S') {
-    if (parameter_ != 1 || private_marker_) return;  // only ESC [ 1 ; mods P and kin
-  } else if (private_marker_) {
-    return;
+  if (private_marker_) return;
+  std::uint32_t modifiers = parameters_[1];
+  if (final_byte == '$' || final_byte == '^' || final_byte == '@') {
+    // rxvt's "ESC [ n ~" keys with Shift, Ctrl, or both.
+    modifiers = final_byte == '$' ? 2 : 5;
+    final_byte = '~';
+  } else if (final_byte >= 'P' && final_byte <= 'S' && parameters_[0] != 1) {
+    return;  // only ESC [ 1 ; mods P and kin
   }
-  if (auto key = host::csi_key(final_byte, parameter_)) out.push_back(*key);
+  if (auto key = host::csi_key(final_byte, parameters_[0], modifiers)) out.push_back(*key);
+}
+
+void KeyDecoder::end_ss3(std::uint8_t final_byte, std::vector<KeyStroke>& out) {
+  state_ = State::kGround;
+  // "ESC O 5 A" or "ESC O 1 ; 5 A": the last number is the modifiers.
+  const std::uint32_t modifiers = parameter_index_ > 0 ? parameters_[1] : parameters_[0];
+  if (auto key = host::ss3_key(final_byte, modifiers)) out.push_back(*key);
+}
+
+void KeyDecoder::hold(std::uint8_t byte) {
+  if (held_count_ < held_.size()) held_[held_count_++] = byte;
+}
+
+void KeyDecoder::break_off(std::uint8_t byte, std::vector<KeyStroke>& out) {
+  give_back_as_keys(out);
+  ground(byte, out);
 }
 
 void KeyDecoder::step(std::uint8_t byte, std::vector<KeyStroke>& out) {
@@ -98,70 +154,80 @@ void KeyDecoder::step(std::uint8_t byte, std::vector<KeyStroke>& out) {
     case State::kEscape:
       if (byte == kEscByte) {
         out.push_back(keys::kEscKey);  // the first of two; the second waits for its delay
-      } else if (byte == '[') {
-        state_ = State::kCsi;
-        sequence_length_ = 0;
-        parameter_ = 0;
-        first_parameter_done_ = false;
-        private_marker_ = false;
-      } else if (byte == 'O') {
-        state_ = State::kSs3;
-        sequence_length_ = 0;
-      } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^') {
-        state_ = State::kString;  // OSC, DCS, APC, PM: a string up to BEL or ESC backslash
-        sequence_length_ = 0;
+      } else if (byte == '[' || byte == 'O' || byte == ']' || byte == 'P' || byte == '_' ||
+                 byte == '^') {
+        // CSI, SS3, or a terminal string (OSC, DCS, APC, PM) up to BEL or ESC backslash.
+        begin(byte == '[' ? State::kCsi : byte == 'O' ? State::kSs3 : State::kString);
+        hold(byte);
       } else {
-        state_ = State::kGround;  // an Alt chord: no PC key for it here
+        // Esc, then a key of its own: no Alt chord is read from a terminal.
+        state_ = State::kGround;
+        out.push_back(keys::kEscKey);
+        ground(byte, out);
       }
       break;
     case State::kCsi:
       // Parameters and intermediates (0x20-0x3F) until a final byte (0x40-0x7E).
-      if (byte < 0x20 || byte > 0x7E || ++sequence_length_ > kMaxSequence) {
-        state_ = State::kGround;
+      if (byte < 0x20 || byte > 0x7E) {
+        break_off(byte, out);
+        break;
+      }
+      if (++sequence_length_ > kMaxSequence) {
+        state_ = State::kGround;  // no terminal's: dropped
         ground(byte, out);
-      } else if (byte == '[' && sequence_length_ == 1) {
+        break;
+      }
+      hold(byte);
+      if (byte == '[' && sequence_length_ == 1) {
         state_ = State::kLinuxFunction;  // the Linux console's F1-F5: ESC [ [ A to E
-      } else if (byte >= 0x40) {
+      } else if (byte >= 0x40 || (byte == '$' && parameters_[0] != 0 && parameter_index_ == 0)) {
         end_csi(byte, out);
-      } else if (byte >= '0' && byte <= '9' && !first_parameter_done_) {
-        parameter_ = std::min<std::uint32_t>(parameter_ * 10 + (byte - '0'), 1000);
-      } else if (byte == ';') {
-        first_parameter_done_ = true;
+      } else if ((byte >= '0' && byte <= '9') || byte == ';' || byte == ':') {
+        number(byte);
       } else if (byte >= 0x3C && byte <= 0x3F) {
         private_marker_ = true;
       }
       break;
     case State::kLinuxFunction:
-      state_ = State::kGround;
-      if (auto key = host::linux_console_key(byte)) {
-        out.push_back(*key);
-      } else if (byte < 0x20) {
-        ground(byte, out);
+      if (byte < 0x20) {
+        break_off(byte, out);
+      } else {
+        state_ = State::kGround;
+        if (auto key = host::linux_console_key(byte)) out.push_back(*key);
       }
       break;
     case State::kSs3:
       // "ESC O", perhaps modifier digits, and a final letter.
       if (((byte >= '0' && byte <= '9') || byte == ';') && ++sequence_length_ <= kMaxSequence) {
-        break;
-      }
-      state_ = State::kGround;
-      if (byte < 0x20) {
-        ground(byte, out);
-      } else if (auto key = host::ss3_key(byte)) {
-        out.push_back(*key);
+        hold(byte);
+        number(byte);
+      } else if (byte < 0x20 || byte > 0x7E) {
+        break_off(byte, out);
+      } else {
+        end_ss3(byte, out);
       }
       break;
     case State::kMouseX10:
+      hold(byte);
       if (++sequence_length_ >= 3) state_ = State::kGround;
       break;
     case State::kString:
       if (byte == kBel || ++sequence_length_ > 4 * kMaxSequence) {
         state_ = State::kGround;
       } else if (byte == kEscByte) {
+        hold(byte);
         state_ = State::kStringEscape;
+      } else if (byte < 0x20) {
+        // A terminal's string holds no other control byte: it was typed, and so was the rest.
+        break_off(byte, out);
+      } else {
+        hold(byte);
       }
       break;
-    case State::kStringEscape: state_ = byte == '\\' ? State::kGround : State::kString; break;
+    case State::kStringEscape:
+      hold(byte);
+      state_ = byte == '\\' ? State::kGround : State::kString;
+      break;
   }
 }
 

@@ -1,6 +1,8 @@
 // Turns the bytes a terminal sends into PC keystrokes (character code, scan code).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -12,16 +14,23 @@
 namespace console::terminal {
 
 // A byte-by-byte decoder that is told when each byte arrived, on a monotonic clock in
-// nanoseconds, so that timing decides what an Esc means:
-// - an Esc starts a sequence (cursor and function keys, or an Alt chord, which has no PC
-//   keystroke and is dropped) only when the next byte arrived within the escape delay;
-// - an Esc alone, or followed later by another key, is the Esc key. `advance_to` says so once the
-//   delay has passed with no byte;
-// - a sequence whose next byte does not come within the delay is given up, so nothing typed
-//   later is taken for its remainder.
-// Unknown sequences, mouse reports and terminal strings (OSC, DCS, APC, PM) are dropped whole.
+// nanoseconds, so that timing tells a terminal's sequence from keys typed one after the other.
+// Every key typed is a key, as on the PC; no Alt chord is read from a terminal:
+// - Esc followed by "[" or "O" within the escape delay starts a control or SS3 sequence (the
+//   cursor and function keys, with the modifiers a terminal adds: Ctrl+Up is "ESC [ 1 ; 5 A"), and
+//   by "]", "P", "_" or "^" a terminal string (OSC, DCS, APC, PM); each next byte of a sequence
+//   must come within the delay of the one before it, as a terminal sends them, at once;
+// - Esc followed by any other byte, whatever the gap, is the Esc key and then that byte's key
+//   (a terminal's Alt chord "ESC x" is Esc, then x); Esc alone is the Esc key once the delay has
+//   passed with no byte (`advance_to` says so);
+// - a sequence not finished within the delay, or broken off by a control byte, was typed by hand:
+//   its bytes come out as the keys they are, Esc first, and nothing is lost. Only "ESC [" or
+//   "ESC O" and the rest typed within the delay of each other read as a sequence.
+// Complete sequences that name no key (F11, focus and mouse reports, private ones) and terminal
+// strings are dropped whole, as are sequences too long to be a terminal's.
 // Bad UTF-8 is dropped as `Utf8Decoder` cuts it: a bad piece costs only itself.
-// Keys that have no PC keystroke (or no CP437 character) are dropped.
+// Keys that have no PC keystroke (or no CP437 character) are dropped. Control bytes are keys
+// with their codes: Ctrl-C is 3 and Ctrl-Z is 26, which the caller may act on.
 class KeyDecoder {
  public:
   static constexpr std::uint64_t kDefaultEscapeDelayNs = 25'000'000;
@@ -53,19 +62,35 @@ class KeyDecoder {
     kString,
     kStringEscape
   };
+  // Room for the longest sequence taken: a terminal string's limit, its introducer and its end.
+  static constexpr std::size_t kMostHeld = 260;
+
   void step(std::uint8_t byte, std::vector<KeyStroke>& out);
   void ground(std::uint8_t byte, std::vector<KeyStroke>& out);
   void character(std::uint32_t code_point, std::vector<KeyStroke>& out);
   void end_csi(std::uint8_t final_byte, std::vector<KeyStroke>& out);
+  void end_ss3(std::uint8_t final_byte, std::vector<KeyStroke>& out);
+  void begin(State state);
+  void number(std::uint8_t byte);
   void settle(std::vector<KeyStroke>& out);
+  // The sequence under way was typed, not sent: Esc and the bytes after it as keys.
+  void give_back_as_keys(std::vector<KeyStroke>& out);
+  // The same, for a sequence that `byte` breaks off; then `byte` as typed.
+  void break_off(std::uint8_t byte, std::vector<KeyStroke>& out);
+  void hold(std::uint8_t byte);
 
   Options options_;
   State state_ = State::kGround;
   std::uint64_t last_ns_ = 0;  // arrival of the last byte taken outside the ground state
   int sequence_length_ = 0;
-  std::uint32_t parameter_ = 0;  // the first numeric parameter of a control sequence
-  bool first_parameter_done_ = false;
+  // The first two numeric parameters of a control sequence (the key's number and the modifiers),
+  // or the numbers of an SS3 sequence (the last is the modifiers).
+  std::array<std::uint32_t, 2> parameters_{};
+  int parameter_index_ = 0;
   bool private_marker_ = false;
+  // The bytes after the Esc of the sequence under way.
+  std::array<std::uint8_t, kMostHeld> held_{};
+  std::size_t held_count_ = 0;
   Utf8Decoder utf8_;  // a character may come in pieces across reads
 };
 

@@ -14,7 +14,17 @@ namespace console::terminal {
 
 TerminalPlatform::TerminalPlatform()
     : input_(STDIN_FILENO, keys(),
-             KeyDecoder::Options{escape_delay_ns(std::getenv("ESCDELAY")), session_.utf8()}) {
+             KeyDecoder::Options{escape_delay_ns(std::getenv("ESCDELAY")), session_.utf8()},
+             // The terminal's break and suspend characters, as the terminal would have acted on
+             // them; the program thread is woken to see them at once.
+             ControlKeys{[this] {
+                           host::request_break();
+                           keys().wake();
+                         },
+                         [this] {
+                           host::request_suspend();
+                           keys().wake();
+                         }}) {
   stderr_.divert();
   // Curses reads no keys here, so it has no reason to look at the input while it draws.
   typeahead(-1);
@@ -48,7 +58,15 @@ void TerminalPlatform::follow_size() {
 }
 
 void TerminalPlatform::show(const Frame& frame, const Changes& changes) {
+  if (breaking_) return;
   writer_.show(frame, changes);
+}
+
+void TerminalPlatform::breaking() {
+  // The screen drawn here is about to go: the "^C" goes on the terminal's own screen instead,
+  // once that is back, where the shell's prompt follows it.
+  breaking_ = true;
+  session_.set_farewell("^C\r\n");
 }
 
 void TerminalPlatform::leave(bool give_back) {

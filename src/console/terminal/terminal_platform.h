@@ -27,6 +27,7 @@ class TerminalPlatform final : public host::Host {
   void leave(bool give_back) override;
   void come_back() override;
   bool in_foreground() override;
+  void breaking() override;
 
   void follow_size();
 
@@ -35,6 +36,7 @@ class TerminalPlatform final : public host::Host {
   CursesSession session_;
   ScreenWriter writer_{session_};
   InputReader input_;
+  bool breaking_ = false;
 };
 
 }  // namespace console::terminal

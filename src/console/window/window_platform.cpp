@@ -323,6 +323,8 @@ void WindowPlatform::show_icon() {
   SDL_FreeSurface(surface);
 }
 
+void WindowPlatform::set_title(const char* title) { SDL_SetWindowTitle(window_, title); }
+
 void WindowPlatform::bell() {
   // A window has no speaker of its own; the desktop is asked to draw attention to it instead.
   SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);

@@ -42,6 +42,8 @@ class WindowPlatform final : public host::Host {
   ~WindowPlatform() override;
 
   void bell() override;
+  // What the window's title bar (and the desktop's task list) calls it: "TALVIK" until set.
+  void set_title(const char* title);
 
   // Frames drawn into the window since it opened: every change, blink phase, expose, resize.
   std::uint64_t frames_drawn() const { return frames_drawn_; }

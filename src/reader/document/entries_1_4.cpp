@@ -101,7 +101,7 @@ constexpr PageStep kEntry2_2[] = {
 
 constexpr PageStep kEntry2_3[] = {
     text_line("2.3 Are they affordable?"),
-    text_line("   Not really: a new one costs about $200 to $450, depending on its RAM."),
+    text_line("   Not really: even a used one costs $150 to $400, depending on its RAM."),
 };
 
 constexpr PageStep kEntry2_4[] = {
@@ -209,7 +209,7 @@ constexpr PageStep kEntry4_3[] = {
     text_line("  Snemul 0.6         - one of the first, slow but steady"),
     text_line("  ESNES 0.2          - UNIX and X Window"),
     text_line("  Sneqr 0.3          - small, fast, few games"),
-    text_line("  ZSNES 0.1          - in assembly, first beta, fast but buggy"),
+    text_line("  SFCemu 0.1         - in assembly, first beta, fast but buggy"),
     blank_line(),
     text_line("  None of them has full sound yet, and the special chips in some carts"),
     text_line("  (the Super FX, the DSP) are not emulated at all. You need at least a"),
@@ -244,7 +244,7 @@ constexpr PageStep kEntry4_5[] = {
 
 constexpr PageStep kEntry4_6[] = {
     text_line("4.6 Sega Master System and Game Gear Emulators"),
-    text_line("  These 8-bit Segas are easy to emulate, and one emulator plays both, as"),
+    text_line("  These 8-bit Segas are easy to emulate, and each emulator plays both, as"),
     text_line("  the Game Gear is close to a handheld Master System:"),
     blank_line(),
     text_line("  MasterGear 1.0    - DOS, Windows and UNIX, sound, runs nearly everything"),

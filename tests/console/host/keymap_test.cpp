@@ -20,6 +20,9 @@ TEST(Keymap, EachIdentityNamesOneKeyAndEachKeyIsAPcKey) {
   for (const KeyRow& row : console::host::keymap()) {
     const std::string what = row.name != nullptr ? row.name : std::string(1, row.stroke.char_code);
     EXPECT_TRUE(row.stroke.char_code != 0 || keys::is_extended_scan(row.stroke.scan_code)) << what;
+    for (const std::uint8_t chord : {row.ctrl_scan, row.alt_scan}) {
+      EXPECT_TRUE(chord == 0 || keys::is_extended_scan(chord)) << what << " " << int{chord};
+    }
     // Each identity as its kind and its text; empty for none.
     const auto text = [](const char* identity) { return identity ? std::string(identity) : ""; };
     const auto number = [](int n) { return n != 0 ? std::to_string(n) : ""; };
@@ -37,6 +40,8 @@ TEST(Keymap, EachIdentityNamesOneKeyAndEachKeyIsAPcKey) {
         {"csi ~", number(row.csi_numbers[1])},
         {"ss3", letter(row.ss3_final)},
         {"linux", letter(row.linux_final)},
+        {"chord", number(row.ctrl_scan)},
+        {"chord", number(row.alt_scan)},
     };
     for (const auto& [kind, identity] : identities) {
       if (identity.empty()) continue;
@@ -103,6 +108,16 @@ TEST(Keymap, BrowserKeysGiveTheTerminalsCodes) {
       {"Shift", "ShiftLeft", false, false, KeyAction::kNone, {}},
       {"Dead", "BracketLeft", false, false, KeyAction::kNone, {}},
       {"Unidentified", "", false, false, KeyAction::kNone, {}},
+      {"j", "KeyJ", true, false, KeyAction::kKeystroke, typed(10)},  // a line feed, not Enter
+      // The cursor keys with Ctrl or Alt, as on the PC; AltGr counts as Alt.
+      {"ArrowUp", "ArrowUp", true, false, KeyAction::kKeystroke, keys::extended(keys::kCtrlUp)},
+      {"ArrowUp", "ArrowUp", false, true, KeyAction::kKeystroke, keys::extended(keys::kAltUp)},
+      {"ArrowUp", "ArrowUp", true, true, KeyAction::kKeystroke, keys::extended(keys::kAltUp)},
+      {"ArrowLeft", "Numpad4", true, false, KeyAction::kKeystroke, keys::extended(keys::kCtrlLeft)},
+      {"PageDown", "PageDown", false, true, KeyAction::kKeystroke, keys::extended(keys::kAltPgDn)},
+      {"Insert", "Insert", false, true, KeyAction::kKeystroke, keys::extended(keys::kAltIns)},
+      {"Delete", "Delete", true, false, KeyAction::kKeystroke, keys::extended(keys::kCtrlDel)},
+      {"F1", "F1", false, true, KeyAction::kKeystroke, keys::extended(keys::kF1)},
   };
   for (const Case& c : cases) {
     const auto press = console::host::web_key_press(c.key, c.code, c.ctrl, c.alt);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -41,10 +42,23 @@ class InputReaderTest : public ::testing::Test {
     fds_[1] = -1;
   }
 
+  // What Ctrl-C and Ctrl-Z did, in order.
+  std::string controls() {
+    const std::lock_guard lock(controls_mutex_);
+    return controls_;
+  }
+  void note(char what) {
+    const std::lock_guard lock(controls_mutex_);
+    controls_ += what;
+  }
+
   Pipe pipe_;
   int (&fds_)[2] = pipe_.fds;
   KeyQueue queue_;
-  InputReader reader_{fds_[0], queue_, KeyDecoder::Options{}};
+  std::mutex controls_mutex_;
+  std::string controls_;
+  InputReader reader_{fds_[0], queue_, KeyDecoder::Options{},
+                      console::terminal::ControlKeys{[this] { note('C'); }, [this] { note('Z'); }}};
 };
 
 TEST_F(InputReaderTest, AFloodOfInvalidBytesIsDrainedAndTheEnterAfterItArrives) {
@@ -56,6 +70,25 @@ TEST_F(InputReaderTest, AFloodOfInvalidBytesIsDrainedAndTheEnterAfterItArrives) 
   ASSERT_TRUE(key.has_value());
   EXPECT_EQ(key->char_code, console::keys::kEnter);
   EXPECT_LT(took, 500ms);
+}
+
+// The terminal sends no signals for them: Ctrl-C and Ctrl-Z are acted on in their place among
+// the keys, and never queued; Ctrl-\ is a key like others.
+TEST_F(InputReaderTest, CtrlCAndCtrlZAreActedOnAndCtrlBackslashIsAKey) {
+  reader_.start();
+  type(
+      "a\x03"
+      "b\x1a\x1c\x1b[A\x03");
+  std::string keys;
+  for (int i = 0; i < 4; ++i) {
+    const auto key = queue_.wait_pop(5s);
+    ASSERT_TRUE(key.has_value()) << keys;
+    keys += std::to_string(key->char_code) + ":" + std::to_string(key->scan_code) + " ";
+  }
+  EXPECT_EQ(keys, "97:0 98:0 28:0 0:72 ");
+  for (int i = 0; i < 200 && controls().size() < 3; ++i) std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(controls(), "CZC");
+  EXPECT_FALSE(queue_.waiting());
 }
 
 TEST_F(InputReaderTest, WhatDoesNotFitIsRefusedAtOnce) {

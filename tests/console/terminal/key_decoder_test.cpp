@@ -57,7 +57,7 @@ struct Case {
 
 const Case kCases[] = {
     {"Enter", "\r", "c13"},
-    {"line feed as Enter", "\n", "c13"},
+    {"line feed is Ctrl-J, not Enter", "\n", "c10"},
     {"bare Esc", "\x1b", "c27"},
     {"Backspace as DEL", "\x7f", "c8"},
     {"Backspace as BS", "\b", "c8"},
@@ -69,7 +69,6 @@ const Case kCases[] = {
     {"character without a CP437 glyph", "\xe2\x82\xac", ""},
     {"Up, Down in keypad mode", "\x1bOA\x1bOB", "x72 x80"},
     {"Left, Right in cursor mode", "\x1b[D\x1b[C", "x75 x77"},
-    {"Ctrl-Up reads as Up", "\x1b[1;5A", "x72"},
     {"Home, End", "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
      "x71 x79 x71 x79 x71 x79 x71 x79"},
     {"PgUp, PgDn", "\x1b[5~\x1b[6~", "x73 x81"},
@@ -85,14 +84,21 @@ const Case kCases[] = {
     {"SGR mouse report", "\x1b[<0;3;4M\x1b[<0;3;4mz", "c122"},
     {"X10 mouse report", "\x1b[M !!y", "c121"},
     {"X10 mouse report with high bytes", "\x1b[M \xff\xfey", "c121"},
-    {"Alt chord",
+    {"Esc and a letter at once (an Alt chord) is Esc, then the letter",
      "\x1b"
      "e",
-     ""},
+     "c27 c101"},
+    {"Esc and a digit at once",
+     "\x1b"
+     "2",
+     "c27 c50"},
+    {"a sequence broken off by a control byte was typed", "\x1b[1\r", "c27 c91 c49 c13"},
+    {"a string broken off by Ctrl-C was typed", "\x1b]0\x03", "c27 c93 c48 c3"},
     {"window title string", "\x1b]0;title 123\x07k", "c107"},
     {"device control string", "\x1bP1$r0m\x1b\\j", "c106"},
     {"two Esc presses", "\x1b\x1b", "c27 c27"},
     {"control letters", "\x01\x1a", "c1 c26"},
+    {"Ctrl-C, Ctrl-\\ and Ctrl-Z are keys here", "\x03\x1c\x1a", "c3 c28 c26"},
     {"NUL is dropped", std::string(1, '\0') + "a", "c97"},
     // Broken UTF-8: each invalid byte costs only itself.
     {"invalid byte, then a digit", "\xff\x33", "c51"},
@@ -117,6 +123,27 @@ TEST(KeyDecoder, TerminalBytesToKeys) {
   EXPECT_EQ(decode({{0, "\xff" + std::string(142, 'x') + "3"}}), many + "c51");
 }
 
+// Modifiers as xterm (and tmux) send them, "ESC [ 1 ; m final" and "ESC [ n ; m ~" with m one
+// more than Shift 1 + Alt 2 + Ctrl 4 (+ Meta 8); SS3 and rxvt's forms too.
+TEST(KeyDecoder, CursorKeysWithCtrlOrAltGiveThePcsCodes) {
+  const Case cases[] = {
+      {"Ctrl+Up, Down, Left, Right", "\x1b[1;5A\x1b[1;5B\x1b[1;5D\x1b[1;5C", "x141 x145 x115 x116"},
+      {"Ctrl+Home, End", "\x1b[1;5H\x1b[1;5F\x1b[1;5~\x1b[4;5~", "x119 x117 x119 x117"},
+      {"Ctrl+PgUp, PgDn, Ins, Del", "\x1b[5;5~\x1b[6;5~\x1b[2;5~\x1b[3;5~", "x132 x118 x146 x147"},
+      {"Alt+Up, Down, Left, Right", "\x1b[1;3A\x1b[1;3B\x1b[1;3D\x1b[1;3C", "x152 x160 x155 x157"},
+      {"Alt+Home, End", "\x1b[1;3H\x1b[1;3F", "x151 x159"},
+      {"Alt+PgUp, PgDn, Ins, Del", "\x1b[5;3~\x1b[6;3~\x1b[2;3~\x1b[3;3~", "x153 x161 x162 x163"},
+      {"Shift changes nothing", "\x1b[1;2A\x1b[6;2~", "x72 x81"},
+      {"Ctrl+Shift is Ctrl, Ctrl+Alt is Alt", "\x1b[1;6A\x1b[1;7A", "x141 x152"},
+      {"Meta changes nothing", "\x1b[1;9A\x1b[1;13A", "x72 x141"},
+      {"SS3 with modifiers", "\x1bO5A\x1bO1;3D", "x141 x155"},
+      {"rxvt: Ctrl and Shift with the ~ keys", "\x1b[5^\x1b[3@\x1b[6$", "x132 x147 x81"},
+      {"function keys keep their codes", "\x1b[1;5P\x1b[15;3~", "x59 x63"},
+      {"the keypad's characters keep theirs", "\x1bO5M", "c13"},
+  };
+  for (const Case& test : cases) EXPECT_EQ(decode({{0, test.bytes}}), test.keys) << test.what;
+}
+
 TEST(KeyDecoder, TimingDecidesWhatAnEscMeans) {
   struct Timed {
     const char* what;
@@ -124,14 +151,18 @@ TEST(KeyDecoder, TimingDecidesWhatAnEscMeans) {
     const char* keys;
   };
   const Timed cases[] = {
-      {"Esc, x within the delay: an Alt chord", {{0, "\x1b"}, {10, "x"}}, ""},
+      {"Esc, x within the delay: Esc then x", {{0, "\x1b"}, {10, "x"}}, "c27 c120"},
+      {"Esc, 2 typed 20 ms apart: Esc then 2", {{0, "\x1b"}, {20, "2"}}, "c27 c50"},
       {"Esc, x after the delay: Esc then x", {{0, "\x1b"}, {40, "x"}}, "c27 c120"},
       {"Enter, Esc, E typed 40 ms apart", {{0, "\r"}, {40, "\x1b"}, {80, "E"}}, "c13 c27 c69"},
       {"Esc, then [A later: three keys", {{0, "\x1b"}, {40, "[A"}}, "c27 c91 c65"},
       {"a sequence split within the delay", {{0, "\x1b["}, {5, "5"}, {10, "~"}}, "x73"},
-      {"a sequence left unfinished is given up", {{0, "\x1b[1"}, {100, "E"}}, "c69"},
-      {"an unfinished string is given up", {{0, "\x1b]0;x"}, {100, "k"}}, "c107"},
-      {"an unfinished mouse report is given up", {{0, "\x1b[M "}, {100, "k"}}, "c107"},
+      // Not finished within the delay: typed by hand, so every byte is a key.
+      {"a sequence left unfinished", {{0, "\x1b[1"}, {100, "E"}}, "c27 c91 c49 c69"},
+      {"Esc, [ at once, then A later", {{0, "\x1b["}, {40, "A"}}, "c27 c91 c65"},
+      {"an unfinished string", {{0, "\x1b]0;x"}, {100, "k"}}, "c27 c93 c48 c59 c120 c107"},
+      {"an unfinished mouse report", {{0, "\x1b[M "}, {100, "k"}}, "c27 c91 c77 c32 c107"},
+      {"an unfinished SS3 sequence", {{0, "\x1bO"}, {100, "k"}}, "c27 c79 c107"},
       {"Esc Esc, then x later", {{0, "\x1b\x1b"}, {40, "x"}}, "c27 c27 c120"},
       {"a character split across reads", {{0, "\xe2\x95"}, {40, "\x90"}}, "c205"},
   };
@@ -155,8 +186,8 @@ TEST(KeyDecoder, ALoneEscIsSettledOnceItsDelayHasPassed) {
 TEST(KeyDecoder, EscapeDelayAndCharacterSetAreOptions) {
   // No delay: only what came in the same read is a sequence.
   EXPECT_EQ(decode({{0, "\x1b[A"}, {1, "\x1b"}, {2, "x"}}, {0, true}), "x72 c27 c120");
-  // A long delay makes a slow Alt chord.
-  EXPECT_EQ(decode({{0, "\x1b"}, {400, "x"}}, {500 * kMs, true}), "");
+  // A long delay lets a slow sequence through.
+  EXPECT_EQ(decode({{0, "\x1b"}, {400, "[A"}}, {500 * kMs, true}), "x72");
   // Without UTF-8, a high byte is one ISO 8859-1 character.
   EXPECT_EQ(decode({{0, "\xe9\r"}}, {25 * kMs, false}), "c130 c13");
 }

@@ -104,6 +104,7 @@ TEST(TerminalManners, CtrlZStopsAtAMenuEveryTimeAndContinueRedrawsTheScreen) {
   ASSERT_GT(job.pid, 0) << job.session.output();
   ASSERT_TRUE(job.at_main_menu()) << job.session.output();
   EXPECT_EQ(job.session.modes().c_iflag & (IXON | IXOFF), 0u) << "flow control left on";
+  EXPECT_EQ(job.session.modes().c_lflag & ISIG, 0u) << "the terminal's signals left on";
 
   for (const char* when : {"fresh start", "after a resize"}) {
     SCOPED_TRACE(when);
@@ -136,6 +137,7 @@ TEST(TerminalManners, CtrlZStopsAtAMenuEveryTimeAndContinueRedrawsTheScreen) {
     }
     EXPECT_TRUE(std::regex_search(continuing, std::regex("[0-9]:[0-9][0-9]:[0-9][0-9][ap]")));
     EXPECT_EQ(job.session.modes().c_iflag & IXON, 0u);
+    EXPECT_EQ(job.session.modes().c_lflag & ISIG, 0u);
   }
   job.session.type("\x1b");
   const int status = job.session.wait_exit(10s);
@@ -170,20 +172,22 @@ TEST(TerminalManners, CtrlZLosingTheTerminalToTheShellFirstStopsOnceAndFgRedraws
 
 TEST(TerminalManners, TerminalTypes) {
   struct Case {
-    const char* term;
+    std::string term;
     const char* refusal;                 // part of the message when refused, else nullptr
     std::vector<std::string> highlight;  // what the menu's highlight bar is drawn with
   };
+  const std::string long_type(5000, 'x');
   const Case cases[] = {
       {"dumb", "'dumb' cannot place the cursor", {}},
       {"talvik-no-such-terminal", "'talvik-no-such-terminal'", {}},
-      {"vt100", nullptr, {"\x1b[7m", "\x1b[0;7m", ";7m"}},  // reverse video
-      {"linux", nullptr, {"\x1b[42m", ";42m"}},             // green background
+      {long_type, " 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'", {}},  // cut in the message
+      {"vt100", nullptr, {"\x1b[7m", "\x1b[0;7m", ";7m"}},                // reverse video
+      {"linux", nullptr, {"\x1b[42m", ";42m"}},                           // green background
       {"xterm-256color", nullptr, {"\x1b[42m", ";42m"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.term);
-    Job job({std::string("TERM=") + c.term});
+    SCOPED_TRACE(c.term.substr(0, 50));
+    Job job({"TERM=" + c.term});
     ASSERT_GT(job.pid, 0);
     if (c.refusal != nullptr) {
       const int status = job.session.wait_exit(5s);

@@ -46,6 +46,24 @@ TEST(WindowKeys, PressesGiveTheTerminalsCodes) {
       {SDLK_KP_ENTER, KMOD_RALT, KeyAction::kToggleFullscreen, {}},
       {SDLK_a, 0, KeyAction::kText, {}},
       {SDLK_q, KMOD_RALT, KeyAction::kText, {}},  // AltGr types a character of the layout
+      {SDLK_j, KMOD_LCTRL, KeyAction::kKeystroke, KeyStroke{10, 0}},  // a line feed, not Enter
+      // The cursor keys with Ctrl or Alt: the PC's codes for those chords, Alt before Ctrl.
+      {SDLK_UP, KMOD_LCTRL, KeyAction::kKeystroke, keys::extended(keys::kCtrlUp)},
+      {SDLK_UP, KMOD_LALT, KeyAction::kKeystroke, keys::extended(keys::kAltUp)},
+      {SDLK_UP, KMOD_RALT, KeyAction::kKeystroke, keys::extended(keys::kAltUp)},
+      {SDLK_UP, KMOD_LCTRL | KMOD_LALT, KeyAction::kKeystroke, keys::extended(keys::kAltUp)},
+      {SDLK_UP, KMOD_LSHIFT, KeyAction::kKeystroke, keys::extended(keys::kUp)},
+      {SDLK_DOWN, KMOD_RCTRL, KeyAction::kKeystroke, keys::extended(keys::kCtrlDown)},
+      {SDLK_LEFT, KMOD_LALT, KeyAction::kKeystroke, keys::extended(keys::kAltLeft)},
+      {SDLK_RIGHT, KMOD_LCTRL, KeyAction::kKeystroke, keys::extended(keys::kCtrlRight)},
+      {SDLK_HOME, KMOD_LCTRL, KeyAction::kKeystroke, keys::extended(keys::kCtrlHome)},
+      {SDLK_END, KMOD_LALT, KeyAction::kKeystroke, keys::extended(keys::kAltEnd)},
+      {SDLK_PAGEUP, KMOD_LALT, KeyAction::kKeystroke, keys::extended(keys::kAltPgUp)},
+      {SDLK_PAGEDOWN, KMOD_LCTRL, KeyAction::kKeystroke, keys::extended(keys::kCtrlPgDn)},
+      {SDLK_INSERT, KMOD_LCTRL, KeyAction::kKeystroke, keys::extended(keys::kCtrlIns)},
+      {SDLK_DELETE, KMOD_LALT, KeyAction::kKeystroke, keys::extended(keys::kAltDel)},
+      {SDLK_KP_8, KMOD_LCTRL, KeyAction::kKeystroke, keys::extended(keys::kCtrlUp)},
+      {SDLK_F1, KMOD_LCTRL, KeyAction::kKeystroke, keys::extended(keys::kF1)},
   };
   for (const Case& c : cases) {
     const auto press = key_press(c.key, c.modifiers);
