@@ -22,10 +22,9 @@
 #include "console/host/keymap.h"
 #include "console/offscreen/offscreen_platform.h"
 #include "console/program_exit.h"
-#include "console/window/rasteriser.h"
-#include "music/music.h"
+#include "console/raster/rasteriser.h"
 #include "music/silent_player.h"
-#include "reader/program.h"
+#include "reader/reader.h"
 #include "tools/png_file.h"
 
 namespace {
@@ -56,11 +55,9 @@ std::optional<Capture> run_script(const std::vector<console::KeyStroke>& script,
   // A fixed day and time, so the header shows the same clock in every picture.
   platform.today = {1997, 3, 20, 4};
   platform.now = {21, 45, 0, 0};
-  console::Console console(platform);
   music::SilentPlayer player;
-  music::NoMultiplexInterrupt multiplex;
-  music::Music music(console, player, multiplex);
-  reader::Program program(console, music);
+  reader::Reader reader(platform, player);
+  const console::Console& console = reader.console();
 
   std::optional<Capture> capture;
   keys_used = 0;
@@ -74,7 +71,7 @@ std::optional<Capture> run_script(const std::vector<console::KeyStroke>& script,
     throw ScriptDone{};
   };
   try {
-    program.run();
+    reader.run();
   } catch (const ScriptDone&) {
     return capture;
   } catch (const console::ProgramExit&) {
@@ -129,7 +126,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  using namespace console::window;
+  using namespace console::raster;
   tools::Image picture{kScreenWidth, kScreenHeight,
                        std::vector<std::uint32_t>(kScreenWidth * kScreenHeight)};
   rasterise(console::Frame{capture->screen, capture->cursor_column, capture->cursor_row,

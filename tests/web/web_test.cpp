@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/window/rasteriser.h"
+#include "console/raster/rasteriser.h"
 #include "e2e/e2e_support.h"
 #include "support/browser_session.h"
 #include "support/screen_dump.h"
@@ -51,10 +51,10 @@ bool shows_golden(const ShownFrame& shown, const std::string& name, bool mask_pr
 // The first pixel where the canvas differs from the rasteriser's picture of the same frame, or
 // empty when none does.
 std::string canvas_difference(const ShownFrame& shown, const std::vector<std::uint8_t>& rgba) {
-  using console::window::kScreenHeight;
-  using console::window::kScreenWidth;
+  using console::raster::kScreenHeight;
+  using console::raster::kScreenWidth;
   std::vector<std::uint32_t> expected(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-  console::window::rasterise(shown.frame(), {shown.blink_phase, shown.cursor_phase}, expected);
+  console::raster::rasterise(shown.frame(), {shown.blink_phase, shown.cursor_phase}, expected);
   if (rgba.size() != expected.size() * 4) return "the canvas has " + std::to_string(rgba.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const std::uint32_t want = expected[i];

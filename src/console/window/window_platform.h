@@ -7,9 +7,8 @@
 
 #include "console/host/host.h"
 #include "console/platform.h"
+#include "console/raster/pixel_screen.h"
 #include "console/startup_error.h"
-#include "console/window/rasteriser.h"
-#include "console/window/redraw_tracker.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -54,7 +53,7 @@ class WindowPlatform final : public host::Host {
   void service() override;
   void sleep_until(std::uint64_t deadline_ns, bool for_key) override;
   bool wants_present() const override;
-  void come_back() override { redraw_.redraw_all(); }
+  void come_back() override { screen_.redraw_all(); }
 
   void release();
   // The program's icon, for the window manager's title bar and task lists (_NET_WM_ICON).
@@ -81,10 +80,8 @@ class WindowPlatform final : public host::Host {
   std::uint64_t frames_drawn_ = 0;
   std::uint64_t work_ns_ = 0;
 
-  // What the window shows, as rasterised, and what that picture shows besides its cells.
-  std::vector<std::uint32_t> pixels_;
-  RedrawTracker redraw_;
-  std::vector<std::uint16_t> damaged_;
+  // What the window shows, as SDL's ARGB8888 surfaces hold it.
+  raster::PixelScreen screen_{raster::PixelFormat::kArgb};
 };
 
 }  // namespace console::window
