@@ -272,7 +272,9 @@ TEST_F(Browser, NoTuneRunsSilentlyAndWindirSaysSo) {
   EXPECT_EQ(testing_support::row_text(warned->cells, 1).substr(0, 42),
             "Sound will not be played while in Windows.");
   EXPECT_EQ(testing_support::attributes_text(warned->cells, 1, 1, 2), "0c 0c");
-  EXPECT_EQ(windows.eval("new Uint32Array(Module.HEAPU8.buffer, talvik.audio.ring, 3)[2]"), "0");
+  EXPECT_EQ(
+      windows.eval("Module.HEAPU32[(talvik.layout.ring.address + talvik.layout.ring.state) >> 2]"),
+      "0");
 }
 
 // The cursor keys arrive as the PC's scan codes: Down twice and Enter open section 3; End and
