@@ -5,9 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
+#include <thread>
 
 #include "music/xmp_player.h"
 
@@ -37,8 +35,10 @@ AudioRing& audio_ring();
 
 // The outputs, by position as play_module counts them (see XmpPlayer for the others):
 //   3     the page's audio (present when the page has Web Audio)
-// The page only lets audio start after a user gesture (its first key): until then the ring
-// stays full and the tune waits at its first samples. The renderer is the thread that renders.
+// The tune is the file the page put in the current folder. The page only lets audio start after
+// a user gesture (its first key): until then the ring stays full and the tune waits at its first
+// samples. The renderer is the thread that renders, at 44.1 kHz whatever rate is asked for: the
+// worklet plays the ring's frames as they are, at the audio context's rate.
 class WebModulePlayer final : public XmpPlayer {
  public:
   static constexpr int kPageOutput = kDefaultDevice;
@@ -51,15 +51,14 @@ class WebModulePlayer final : public XmpPlayer {
   void detect_sound_devices() override;
 
  private:
-  struct RingPlaying;
-  bool read_module(const std::string& name, std::vector<std::uint8_t>& image, std::string& at,
-                   std::uint16_t& result) override;
-  std::unique_ptr<Playing> new_playing() override;
-  int rate_for(std::uint16_t asked) const override;
-  void start_output(Playing& playing, std::uint8_t device, int rate) override;
-  void stop_output(Playing& playing) override;
+  int start_output(std::uint8_t device, int rate) override;
+  void stop_output() override;
+  // The renderer thread: fills the ring a chunk at a time while there is room.
+  void render();
 
   bool page_output_present_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread renderer_;
 };
 
 }  // namespace music

@@ -1,6 +1,6 @@
-// What the two libxmp players share: the module loaded into libxmp and started, the channel
-// volumes, the silent output and the words for a refusal. Each player adds how it reads the file
-// and its outputs: SDL's devices natively, the page's audio ring in the browser.
+// What the two libxmp players share: the module read, loaded into libxmp and started, the channel
+// volumes, the silent output and the words for a refusal. Each player adds its outputs (SDL's
+// devices natively, the page's audio ring in the browser) and, natively, a search for the file.
 #pragma once
 
 #include <cstddef>
@@ -47,41 +47,39 @@ class XmpPlayer : public ModulePlayer {
   std::vector<std::string> take_messages() noexcept { return std::move(messages_); }
 
  protected:
-  // A module being played; a player's own kind adds how it reaches its output.
+  // A module being played.
   struct Playing {
-    virtual ~Playing() = default;
     XmpTune tune;  // the rendering thread's once the output runs
     int position = -1;
   };
 
-  XmpPlayer() = default;
+  // The tune renders at the rate asked for, held within [lowest_rate, highest_rate].
+  XmpPlayer(int lowest_rate, int highest_rate)
+      : lowest_rate_(lowest_rate), highest_rate_(highest_rate) {}
   // A player stops its module in its own destructor, while its output is still there.
   ~XmpPlayer() override = default;
 
   const ChannelVolumes& volumes() const { return volumes_; }
-  // The module playing, of the player's own kind; null when none plays.
+  // The module playing; null when none plays. Set before start_output, cleared after
+  // stop_output.
   Playing* playing() const { return playing_.get(); }
   void say(std::string message) { messages_.push_back(std::move(message)); }
   // Stores `outcome` and says why, after "no music: ".
   void refuse(std::uint16_t& result, PlayResult outcome, std::string why);
 
-  // ---- What a player does of its own ----
-
-  // Reads the whole file `name` (its first 52 characters) into `image` and sets `at` to the file
-  // as messages name it. False when it cannot be played: then it has refused (refuse()).
+  // Reads the whole file `name` (the first 52 characters asked for) into `image` and sets `at`
+  // to the file as messages name it; false when it cannot be played, once it has refused. This
+  // one opens the name as it is.
   virtual bool read_module(const std::string& name, std::vector<std::uint8_t>& image,
-                           std::string& at, std::uint16_t& result) = 0;
-  // A Playing of the player's kind, nothing started yet.
-  virtual std::unique_ptr<Playing> new_playing() = 0;
-  // The rate the tune renders at when `asked` is asked for.
-  virtual int rate_for(std::uint16_t asked) const = 0;
-  // Sends the started tune to the first output at or after `device` that opens, the silent one
-  // if none does, and says where in `playing.position`.
-  virtual void start_output(Playing& playing, std::uint8_t device, int rate) = 0;
+                           std::string& at, std::uint16_t& result);
+  // Sends playing()'s started tune to the first output at or after `device` that opens, the
+  // silent one if none does; returns its position.
+  virtual int start_output(std::uint8_t device, int rate) = 0;
   // Stops the output at once; after it, libxmp is the program thread's again.
-  virtual void stop_output(Playing& playing) = 0;
+  virtual void stop_output() = 0;
 
  private:
+  int lowest_rate_, highest_rate_;
   std::vector<std::string> messages_;
   ChannelVolumes volumes_;
   std::unique_ptr<Playing> playing_;

@@ -159,14 +159,9 @@ std::optional<Refusal> refusal_of(const FileRead& file, const std::vector<std::u
 
 }  // namespace
 
-struct XmpSdlPlayer::SdlPlaying final : Playing {
-  XmpSdlPlayer* player = nullptr;
-  SDL_AudioDeviceID device = 0;  // 0 on the silent output
-  PlaybackMeter* meter = nullptr;
-};
-
 XmpSdlPlayer::XmpSdlPlayer(std::vector<std::string> module_folders)
-    : module_folders_(std::move(module_folders)),
+    : XmpPlayer(XMP_MIN_SRATE, XMP_MAX_SRATE),
+      module_folders_(std::move(module_folders)),
       show_sound_log_(asked_for(std::getenv(kSoundLogVariable))) {
   present_[kSilentOutput] = true;
 }
@@ -222,24 +217,13 @@ bool XmpSdlPlayer::read_module(const std::string& name, std::vector<std::uint8_t
   return true;
 }
 
-std::unique_ptr<XmpPlayer::Playing> XmpSdlPlayer::new_playing() {
-  auto playing = std::make_unique<SdlPlaying>();
-  playing->player = this;
-  playing->meter = meter_;
-  return playing;
-}
-
-int XmpSdlPlayer::rate_for(std::uint16_t asked) const {
-  return std::clamp(int{asked}, XMP_MIN_SRATE, XMP_MAX_SRATE);
-}
-
-void XmpSdlPlayer::start_output(Playing& started, std::uint8_t device, int rate) {
-  auto& playing = static_cast<SdlPlaying&>(started);
+int XmpSdlPlayer::start_output(std::uint8_t device, int rate) {
+  measuring_ = meter_;
   int position = std::min<int>(device, kSilentOutput);
   bool tried = false;
   {
     const console::host::StderrHold hold(sound_log());
-    for (; !(present_[position] && open_output(playing, position, rate)); ++position) {
+    for (; !(present_[position] && open_output(position, rate)); ++position) {
       tried = tried || present_[position];
     }
   }
@@ -248,35 +232,35 @@ void XmpSdlPlayer::start_output(Playing& started, std::uint8_t device, int rate)
       !audio_failure_.empty()) {
     say("no music: no sound output could be opened (" + audio_failure_ + ")");
   }
-  playing.position = position;
   // Nothing is rendered before the output is unpaused.
-  if (playing.meter != nullptr) playing.meter->start();
-  if (playing.device != 0) SDL_PauseAudioDevice(playing.device, 0);
+  if (measuring_ != nullptr) measuring_->start();
+  if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+  return position;
 }
 
-bool XmpSdlPlayer::open_output(SdlPlaying& playing, int position, int sample_rate) {
+bool XmpSdlPlayer::open_output(int position, int sample_rate) {
   if (position == kSilentOutput) return true;
   SDL_AudioSpec wanted{};
   wanted.freq = sample_rate;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 2;
   wanted.samples = kFramesPerBuffer;
-  wanted.callback = playing.meter != nullptr ? measured_callback : audio_callback;
-  wanted.userdata = &playing;
+  wanted.callback = measuring_ != nullptr ? measured_callback : audio_callback;
+  wanted.userdata = this;
   SDL_AudioSpec obtained{};
   const char* name = position == kDefaultOutput ? nullptr : names_[position].c_str();
   // No changes allowed: SDL converts to whatever the device wants, the callback sees this format.
-  playing.device = SDL_OpenAudioDevice(name, 0, &wanted, &obtained, 0);
-  if (playing.device == 0) {
+  device_ = SDL_OpenAudioDevice(name, 0, &wanted, &obtained, 0);
+  if (device_ == 0) {
     const char* why = SDL_GetError();
     audio_failure_ = why != nullptr && *why != '\0' ? why : "no reason given";
   }
-  return playing.device != 0;
+  return device_ != 0;
 }
 
 void XmpSdlPlayer::audio_callback(void* user, std::uint8_t* stream, int length) {
-  SdlPlaying& playing = *static_cast<SdlPlaying*>(user);
-  playing.tune.render(stream, length, playing.player->volumes());
+  const auto& player = *static_cast<const XmpSdlPlayer*>(user);
+  player.playing()->tune.render(stream, length, player.volumes());
 }
 
 // The plain callback, timed, then what it rendered handed to the meter. The meter's own work is
@@ -285,29 +269,25 @@ void XmpSdlPlayer::measured_callback(void* user, std::uint8_t* stream, int lengt
   const std::uint64_t cpu_start = thread_cpu_ns();
   audio_callback(user, stream, length);
   const std::uint64_t cpu_ns = thread_cpu_ns() - cpu_start;
-  const SdlPlaying& playing = *static_cast<const SdlPlaying*>(user);
+  const auto& player = *static_cast<const XmpSdlPlayer*>(user);
   int loop_count = -1, order = 0;
-  playing.tune.position(loop_count, order);
+  player.playing()->tune.position(loop_count, order);
   const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
-  playing.meter->rendered({samples, static_cast<std::size_t>(length) / sizeof(std::int16_t)},
-                          cpu_ns, loop_count, order);
+  player.measuring_->rendered({samples, static_cast<std::size_t>(length) / sizeof(std::int16_t)},
+                              cpu_ns, loop_count, order);
 }
 
-void XmpSdlPlayer::stop_output(Playing& stopped) {
-  auto& playing = static_cast<SdlPlaying&>(stopped);
+void XmpSdlPlayer::stop_output() {
   // Closing waits for a callback under way to finish.
-  if (playing.device != 0) {
+  if (device_ != 0) {
     const console::host::StderrHold hold(sound_log());
-    SDL_CloseAudioDevice(playing.device);
-    playing.device = 0;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
   }
 }
 
 void XmpSdlPlayer::pause_output(bool paused) {
-  const auto* playing = static_cast<const SdlPlaying*>(this->playing());
-  if (playing != nullptr && playing->device != 0) {
-    SDL_PauseAudioDevice(playing->device, paused ? 1 : 0);
-  }
+  if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
 bool XmpSdlPlayer::output_present(int position) const {

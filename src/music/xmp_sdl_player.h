@@ -50,17 +50,16 @@ class XmpSdlPlayer final : public XmpPlayer {
   void measure_with(PlaybackMeter* meter) { meter_ = meter; }
 
  private:
-  struct SdlPlaying;
+  // Looks for the file in the current folder, then in the module folders, and says exactly what
+  // is wrong with it.
   bool read_module(const std::string& name, std::vector<std::uint8_t>& image, std::string& at,
                    std::uint16_t& result) override;
-  std::unique_ptr<Playing> new_playing() override;
-  int rate_for(std::uint16_t asked) const override;
-  void start_output(Playing& playing, std::uint8_t device, int rate) override;
-  void stop_output(Playing& playing) override;
+  int start_output(std::uint8_t device, int rate) override;
+  void stop_output() override;
 
-  static void audio_callback(void* playing, std::uint8_t* stream, int length);
-  static void measured_callback(void* playing, std::uint8_t* stream, int length);
-  bool open_output(SdlPlaying& playing, int position, int sample_rate);
+  static void audio_callback(void* player, std::uint8_t* stream, int length);
+  static void measured_callback(void* player, std::uint8_t* stream, int length);
+  bool open_output(int position, int sample_rate);
   // Where StderrHold keeps the audio libraries' lines; null when they are let through.
   std::string* sound_log() { return show_sound_log_ ? nullptr : &held_sound_log_; }
 
@@ -73,6 +72,9 @@ class XmpSdlPlayer final : public XmpPlayer {
   std::array<bool, kOutputCount> present_{};
   std::array<std::string, kOutputCount> names_{};
   PlaybackMeter* meter_ = nullptr;
+  // The playing module's: its device (0 on the silent output) and the meter it is measured by.
+  std::uint32_t device_ = 0;  // an SDL_AudioDeviceID
+  PlaybackMeter* measuring_ = nullptr;
 };
 
 }  // namespace music

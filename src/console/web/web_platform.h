@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/host/host.h"
 #include "console/platform.h"
-#include "console/raster/pixel_screen.h"
+#include "console/raster/pixel_host.h"
 #include "console/web/page_bridge.h"
 
 namespace console::web {
@@ -17,7 +16,7 @@ namespace console::web {
 // screen, kept in the canvas's byte order, and publishes a copy of the whole picture in the
 // bridge's back frame; the page draws it on its next animation frame. The environment is the
 // page's (its query string), set before main.
-class WebPlatform final : public host::Host {
+class WebPlatform final : public raster::PixelHost {
  public:
   WebPlatform();
   ~WebPlatform() override;
@@ -25,21 +24,21 @@ class WebPlatform final : public host::Host {
   void bell() override;
   // From now on every frame is drawn in the visible half of each blink: the program is ending,
   // and its last frame stays on the page, cursor and all, with nothing left to blink it.
-  void stand_still() { screen_.stand_still(); }
+  void stand_still() { screen().stand_still(); }
 
  private:
-  void show(const Frame& frame, const Changes& changes) override;
+  // The whole picture goes to the page at every draw.
+  void put_out(const Frame& frame, raster::PixelScreen::Drawn /*drawn*/,
+               std::uint64_t started_ns) override {
+    publish(frame, started_ns);
+  }
   void service() override;
   void sleep_until(std::uint64_t deadline_ns, bool for_key) override;
-  bool wants_present() const override;
-  void come_back() override { screen_.redraw_all(); }
 
-  // `started_ms`: the page's clock when the show began.
-  void publish(const Frame& frame, double started_ms);
+  void publish(const Frame& frame, std::uint64_t started_ns);
 
   PageBridge& bridge_;
   std::uint32_t published_ = 0;
-  raster::PixelScreen screen_{raster::PixelFormat::kRgbaBytes};
 };
 
 }  // namespace console::web

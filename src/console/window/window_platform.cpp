@@ -76,7 +76,8 @@ Placement placement_in(int width, int height) {
 
 bool display_named() { return !named_video_drivers().empty(); }
 
-WindowPlatform::WindowPlatform() {
+// The picture as SDL's ARGB8888 surfaces hold it, the window's own format almost everywhere.
+WindowPlatform::WindowPlatform() : PixelHost(raster::PixelFormat::kArgb) {
   if (!display_named()) {
     throw StartupError("talvik: no display to open a window on (DISPLAY is not set)");
   }
@@ -137,8 +138,6 @@ void WindowPlatform::release() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
-
-bool WindowPlatform::wants_present() const { return screen_.wants_present(host::monotonic_ns()); }
 
 void WindowPlatform::service() {
   if (link_->connection_lost()) throw ProgramExit{1};
@@ -215,10 +214,9 @@ void WindowPlatform::handle_event(const SDL_Event& event, int& toggles) {
 
 void WindowPlatform::sleep_until(std::uint64_t deadline_ns, bool /*for_key*/) {
   // Events (keys among them) wake the wait whatever it waits for; a blink phase ends it too.
-  const std::uint64_t now = host::monotonic_ns();
-  deadline_ns = std::min(deadline_ns, screen_.next_turn_ns(now));
-  if (deadline_ns <= now) return;
-  const int ms = static_cast<int>((deadline_ns - now + 999'999) / 1'000'000);
+  const std::uint64_t ns = sleep_ns_until(deadline_ns);
+  if (ns == 0) return;
+  const int ms = static_cast<int>((ns + 999'999) / 1'000'000);
   if (link_->fd() >= 0) {
     pollfd connection{link_->fd(), POLLIN, 0};
     if (::poll(&connection, 1, ms) > 0) drew_since_pump_ = true;  // take them at the next look
@@ -228,20 +226,20 @@ void WindowPlatform::sleep_until(std::uint64_t deadline_ns, bool /*for_key*/) {
   }
 }
 
-void WindowPlatform::show(const Frame& frame, const Changes& changes) {
-  const std::uint64_t start = host::monotonic_ns();
-  switch (screen_.draw(frame, changes, start)) {
-    case raster::PixelScreen::Drawn::kAll: put_all(); break;
-    case raster::PixelScreen::Drawn::kCells: put_cells(screen_.damaged()); break;
-    case raster::PixelScreen::Drawn::kNothing: return;  // not counted as drawing
+void WindowPlatform::put_out(const Frame& /*frame*/, raster::PixelScreen::Drawn drawn,
+                             std::uint64_t started_ns) {
+  if (drawn == raster::PixelScreen::Drawn::kAll) {
+    put_all();
+  } else {
+    put_cells(screen().damaged());
   }
-  work_ns_ += host::monotonic_ns() - start;
+  work_ns_ += host::monotonic_ns() - started_ns;
 }
 
 void WindowPlatform::scale_into(SDL_Surface* surface, const Placement& place, int x, int y,
                                 int width, int height) {
   const int scale = place.scale;
-  const std::uint32_t* pixels = screen_.pixels().data();
+  const std::uint32_t* pixels = screen().pixels().data();
   if (same_pixels(surface)) {
     auto* base = static_cast<std::uint8_t*>(surface->pixels);
     for (int row = y; row < y + height; ++row) {
