@@ -1,4 +1,4 @@
-// Measures the window's rasteriser: the time to draw a whole 720 x 400 screen from its cells,
+// Measures the shared rasteriser: the time to draw a whole 720 x 400 screen from its cells,
 // and one cell alone, against a plain copy of the 1.15 MB it writes.
 // Prints one "name value unit" line a figure.
 #include <algorithm>

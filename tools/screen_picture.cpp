@@ -5,7 +5,7 @@
 // The reader runs on the scripted platform with a player that plays nothing. Whenever it waits
 // for a key, the next KEY of the script is pressed; once the script is used up and N more looks
 // for a key have found none (each one a step of the "-=Enter=-" prompt's animation), the screen
-// (or the last one, should the run end) is drawn by the window's rasteriser and written to
+// (or the last one, should the run end) is drawn by the shared rasteriser and written to
 // FILE.png. With --check, nothing is written: the picture is compared with FILE.png, and the
 // status is 1 when they differ.
 //
