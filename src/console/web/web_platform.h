@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "console/platform.h"
 #include "console/raster/pixel_host.h"
