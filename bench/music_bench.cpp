@@ -14,12 +14,11 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "console/console.h"
 #include "console/offscreen/offscreen_platform.h"
 #include "console/platform.h"
-#include "music/music.h"
 #include "music/playback_meter.h"
 #include "music/xmp_sdl_player.h"
+#include "reader/reader.h"
 
 namespace {
 
@@ -100,14 +99,12 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kRuns; ++i) {
     // No keys and an empty environment: start_music needs only the environment.
     console::offscreen::OffscreenPlatform platform;
-    console::Console console(platform);
     music::PlaybackMeter meter;
     XmpSdlPlayer player;
     player.measure_with(&meter);
-    music::NoMultiplexInterrupt multiplex;
-    music::Music music(console, player, multiplex);
+    reader::Reader reader(platform, player);
     const auto start = std::chrono::steady_clock::now();
-    music.start_music();
+    reader.music().start_music();
     const auto returned = std::chrono::steady_clock::now();
     while (meter.figures().first_audible_ns == 0 && std::chrono::steady_clock::now() - start < 2s) {
       std::this_thread::sleep_for(100us);

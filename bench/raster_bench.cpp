@@ -1,4 +1,4 @@
-// Measures the window's rasteriser: the time to draw a whole 720 x 400 screen from its cells,
+// Measures the shared rasteriser: the time to draw a whole 720 x 400 screen from its cells,
 // and one cell alone, against a plain copy of the 1.15 MB it writes.
 // Prints one "name value unit" line a figure.
 #include <algorithm>
@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "console/window/rasteriser.h"
+#include "console/raster/rasteriser.h"
 
 namespace {
 
-using console::window::kScreenHeight;
-using console::window::kScreenWidth;
+using console::raster::kScreenHeight;
+using console::raster::kScreenWidth;
 
 // Nanoseconds of one call, the median of `runs` calls.
 template <class Draw>
@@ -42,11 +42,11 @@ int main() {
   volatile std::uint32_t sink = 0;
 
   const double shown = median_ns(501, [&] {
-    console::window::rasterise(frame, {true, true}, pixels);
+    console::raster::rasterise(frame, {true, true}, pixels);
     sink = sink + pixels[12345];
   });
   const double hidden = median_ns(501, [&] {
-    console::window::rasterise(frame, {false, false}, pixels);
+    console::raster::rasterise(frame, {false, false}, pixels);
     sink = sink + pixels[12345];
   });
   const double copied = median_ns(501, [&] {
@@ -58,7 +58,7 @@ int main() {
   constexpr int kCellsTimed = console::kColumns;
   const double row_of_cells = median_ns(501, [&] {
     for (int column = 1; column <= kCellsTimed; ++column)
-      console::window::rasterise_cell(frame, {true, true}, column, 12, pixels);
+      console::raster::rasterise_cell(frame, {true, true}, column, 12, pixels);
     sink = sink + pixels[12345];
   });
   std::printf("rasterise_full_screen %.1f us\n", shown / 1000);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -38,7 +39,8 @@ constexpr auto kMenuSettle = 1s;
 
 // Set in the page before its own code: the time of the last key, and for every frame drawn the
 // program's clock when it published it, and what it shows: the prompt, the art page's heading (on
-// row 1: the section menu names the entry too), the cleared screen of the exit.
+// row 1: the section menu names the entry too), the cleared screen of the exit; and how long the
+// program took to draw and publish it.
 constexpr const char* kWatcher = R"js(
 window.bench = { frames: [], keyMs: null, titleMs: null };
 addEventListener('keydown', () => { bench.keyMs = performance.now(); }, true);
@@ -49,13 +51,15 @@ window.talvikFrameHook = (frame) => {
   const art = text.startsWith('8.2 Kewl Ascii Art');
   const cleared = frame.cells.every((b, i) => (i % 2 === 0 ? b === 32 : b === 15));
   if (bench.titleMs === null && prompt) bench.titleMs = performance.now();
-  bench.frames.push([frame.publishedMs, prompt ? 1 : 0, art ? 1 : 0, cleared ? 1 : 0]);
+  bench.frames.push([frame.publishedMs, prompt ? 1 : 0, art ? 1 : 0, cleared ? 1 : 0,
+                     frame.showMs]);
 };
 )js";
 
 struct LoggedFrame {
   double published_ms;
   bool prompt, art, cleared;
+  double show_ms;
 };
 
 std::vector<LoggedFrame> frame_log(BrowserSession& page) {
@@ -63,7 +67,9 @@ std::vector<LoggedFrame> frame_log(BrowserSession& page) {
   char quote = 0;
   in >> quote;
   std::vector<LoggedFrame> log;
-  for (LoggedFrame f{}; in >> f.published_ms >> f.prompt >> f.art >> f.cleared;) log.push_back(f);
+  for (LoggedFrame f{}; in >> f.published_ms >> f.prompt >> f.art >> f.cleared >> f.show_ms;) {
+    log.push_back(f);
+  }
   return log;
 }
 
@@ -199,6 +205,7 @@ void measure_idle(BrowserSession& page, const bench::Strain& strain, bench::Figu
   page.press({"Enter"});
   std::this_thread::sleep_for(kMenuSettle);
   const double frames = page.eval_number("talvik.framesDrawn");
+  const std::size_t logged = frame_log(page).size();
   const double cpu = browser_cpu_seconds(page.pid());
   const auto begin = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(kIdleWindow);
@@ -209,6 +216,11 @@ void measure_idle(BrowserSession& page, const bench::Strain& strain, bench::Figu
               "frames/s");
   figures.add(p + "menu.browser_cpu_percent", 100 * (browser_cpu_seconds(page.pid()) - cpu) / wall,
               "%");
+  // The clock's seconds: a cell or two drawn again, then the whole picture copied for the page.
+  std::vector<double> shows;
+  const std::vector<LoggedFrame> log = frame_log(page);
+  for (std::size_t i = logged; i < log.size(); ++i) shows.push_back(log[i].show_ms);
+  if (!shows.empty()) figures.add(p + "menu.show_ms.median", bench::spread_of(shows).median, "ms");
 }
 
 // From the art page's heading to its prompt's first frame (the picture rises past the heading
@@ -257,11 +269,15 @@ void measure_exit_fade(BrowserSession& page, const bench::Strain& strain, bench:
 
 void measure_page(BrowserSession& page, bench::Figures& figures) {
   figures.add("page.transfer", std::atof(page.command("transfer").c_str()) / 1024.0, "KiB");
-  for (const char* file :
-       {"index.html", "talvik.js", "talvik.wasm", "talvik.worker.js", "TALVIK.DAT"}) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(TALVIK_BROWSER_PAGE)) {
+    files.push_back(entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& file : files) {
     std::ifstream in(std::string(TALVIK_BROWSER_PAGE) + "/" + file,
                      std::ios::binary | std::ios::ate);
-    figures.add(std::string("page.file.") + file, static_cast<double>(in.tellg()) / 1024.0, "KiB");
+    figures.add("page.file." + file, static_cast<double>(in.tellg()) / 1024.0, "KiB");
   }
   // The page's renderer holds the page, the program's memory and its threads.
   const Memory memory = memory_of(page.pid());

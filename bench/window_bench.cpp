@@ -19,9 +19,8 @@
 #include "console/keys.h"
 #include "console/program_exit.h"
 #include "console/window/window_platform.h"
-#include "music/music.h"
 #include "music/silent_player.h"
-#include "reader/program.h"
+#include "reader/reader.h"
 #include "support/child_process.h"
 #include "support/proc_stats.h"
 #include "support/pty_session.h"
@@ -189,13 +188,10 @@ void measure_reader_at_menu() {
   // Past the title at 3 s, Exit at 9 s; the main menu idles in between, measured from 4 to 8 s.
   TimedPlatform platform(window, {{3000, console::keys::kEnterKey}, {9000, {'E', 0}}},
                          {4000, 8000});
-  console::Console console(platform);
   music::SilentPlayer player;
-  music::NoMultiplexInterrupt multiplex;
-  music::Music music(console, player, multiplex);
-  reader::Program program(console, music);
+  reader::Reader reader(platform, player);
   try {
-    program.run();
+    reader.run();
   } catch (const console::ProgramExit&) {
   }
   const TimedPlatform::Stretch& idle = platform.stretch();

@@ -1,4 +1,4 @@
-// Writes the program's icon (console/window/icon.h, which the window also shows) as a PNG, for
+// Writes the program's icon (console/raster/icon.h, which the window also shows) as a PNG, for
 // the desktop's menus.
 //
 //   talvik_make_icon SIZE FILE.png            writes the icon
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/window/icon.h"
+#include "console/raster/icon.h"
 #include "tools/png_file.h"
 
 namespace {
@@ -31,6 +31,6 @@ int main(int argc, char** argv) {
 
   return tools::write_or_check("talvik_make_icon", path,
                                tools::Image{static_cast<int>(size), static_cast<int>(size),
-                                            console::window::draw_icon(static_cast<int>(size))},
+                                            console::raster::draw_icon(static_cast<int>(size))},
                                check, "talvik_icons");
 }

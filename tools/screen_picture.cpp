@@ -5,7 +5,7 @@
 // The reader runs on the scripted platform with a player that plays nothing. Whenever it waits
 // for a key, the next KEY of the script is pressed; once the script is used up and N more looks
 // for a key have found none (each one a step of the "-=Enter=-" prompt's animation), the screen
-// (or the last one, should the run end) is drawn by the window's rasteriser and written to
+// (or the last one, should the run end) is drawn by the shared rasteriser and written to
 // FILE.png. With --check, nothing is written: the picture is compared with FILE.png, and the
 // status is 1 when they differ.
 //
@@ -22,10 +22,9 @@
 #include "console/host/keymap.h"
 #include "console/offscreen/offscreen_platform.h"
 #include "console/program_exit.h"
-#include "console/window/rasteriser.h"
-#include "music/music.h"
+#include "console/raster/rasteriser.h"
 #include "music/silent_player.h"
-#include "reader/program.h"
+#include "reader/reader.h"
 #include "tools/png_file.h"
 
 namespace {
@@ -56,11 +55,9 @@ std::optional<Capture> run_script(const std::vector<console::KeyStroke>& script,
   // A fixed day and time, so the header shows the same clock in every picture.
   platform.today = {1997, 3, 20, 4};
   platform.now = {21, 45, 0, 0};
-  console::Console console(platform);
   music::SilentPlayer player;
-  music::NoMultiplexInterrupt multiplex;
-  music::Music music(console, player, multiplex);
-  reader::Program program(console, music);
+  reader::Reader reader(platform, player);
+  const console::Console& console = reader.console();
 
   std::optional<Capture> capture;
   keys_used = 0;
@@ -74,7 +71,7 @@ std::optional<Capture> run_script(const std::vector<console::KeyStroke>& script,
     throw ScriptDone{};
   };
   try {
-    program.run();
+    reader.run();
   } catch (const ScriptDone&) {
     return capture;
   } catch (const console::ProgramExit&) {
@@ -129,7 +126,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  using namespace console::window;
+  using namespace console::raster;
   tools::Image picture{kScreenWidth, kScreenHeight,
                        std::vector<std::uint32_t>(kScreenWidth * kScreenHeight)};
   rasterise(console::Frame{capture->screen, capture->cursor_column, capture->cursor_row,

@@ -1,6 +1,6 @@
 # The browser page, from a native build: a build of its own in web/ under this build's folder,
-# configured through emcmake and given the rasteriser's sources (its font generated here, by a
-# tool that only runs natively). `cmake --build build --target talvik_web` makes the page in
+# configured through emcmake and given the glyphs generated here (by a tool that only runs
+# natively). `cmake --build build --target talvik_web` makes the page in
 # build/web/page/. Without emscripten and node there is no such target, and the browser tests
 # say why they skip.
 find_program(TALVIK_EMCMAKE emcmake)
@@ -17,14 +17,7 @@ if(TALVIK_WEB_MISSING)
   return()
 endif()
 
-get_target_property(raster_sources talvik_raster SOURCES)
-get_target_property(raster_folder talvik_raster SOURCE_DIR)
-set(web_raster_sources "")
-foreach(source IN LISTS raster_sources)
-  cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${raster_folder}")
-  list(APPEND web_raster_sources "${source}")
-endforeach()
-list(JOIN web_raster_sources "|" web_raster_sources)
+get_target_property(web_glyphs talvik_raster TALVIK_GLYPHS)
 
 # The FAQ as one plain HTML page beside the reader's, written by a native program from the same
 # document (tools/document_html.cpp).
@@ -50,11 +43,10 @@ endif()
 ExternalProject_Add(talvik_web
   SOURCE_DIR "${PROJECT_SOURCE_DIR}"
   BINARY_DIR "${PROJECT_BINARY_DIR}/web"
-  LIST_SEPARATOR "|"
   CONFIGURE_COMMAND ${web_env} ${TALVIK_EMCMAKE} ${CMAKE_COMMAND} -G ${CMAKE_GENERATOR}
     -S <SOURCE_DIR> -B <BINARY_DIR>
     -DCMAKE_BUILD_TYPE=Release -DTALVIK_WERROR=${TALVIK_WERROR}
-    -DTALVIK_RASTER_SOURCES=${web_raster_sources}
+    -DTALVIK_GLYPHS=${web_glyphs}
   BUILD_COMMAND ${web_build}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON

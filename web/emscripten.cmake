@@ -6,15 +6,6 @@ add_link_options(-pthread -fexceptions)
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 
-# The rasteriser's sources, the generated font among them, come from a native build, which can
-# run the font generator (web/browser_build.cmake passes them).
-set(TALVIK_RASTER_SOURCES "" CACHE STRING
-    "The rasteriser library's sources (absolute paths), the generated font included")
-if(NOT TALVIK_RASTER_SOURCES)
-  message(FATAL_ERROR "The browser build takes the rasteriser's sources from a native build: "
-                      "build the native target talvik_web, or set TALVIK_RASTER_SOURCES")
-endif()
-
 # Everything the page is, in one folder: index.html, the program's .js, .wasm and .worker.js,
 # and the tune.
 set(TALVIK_PAGE_DIR "${CMAKE_BINARY_DIR}/page")
@@ -37,6 +28,6 @@ function(talvik_page_program target)
     # The program thread, the tick thread and the tune's renderer, ready before main.
     -sPTHREAD_POOL_SIZE=3
     -sENVIRONMENT=web,worker
-    "-sEXPORTED_FUNCTIONS=_main,_talvik_page_bridge,_talvik_page_key,_talvik_audio_ring"
-    "-sEXPORTED_RUNTIME_METHODS=ccall,FS,ENV,addRunDependency,removeRunDependency")
+    "-sEXPORTED_FUNCTIONS=_main,_talvik_page_layout,_talvik_page_key"
+    "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS,ENV,addRunDependency,removeRunDependency")
 endfunction()

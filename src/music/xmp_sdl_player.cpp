@@ -26,8 +26,6 @@
 namespace music {
 namespace {
 
-constexpr std::size_t kMaxFileName = 52;
-
 // SDL's own messages go to stderr, where the player's calls hold them unless they are asked for.
 void log_to_stderr(void*, int, SDL_LogPriority, const char* message) {
   std::fprintf(stderr, "talvik: audio: %s\n", message);
@@ -105,7 +103,7 @@ void read_whole_file(const std::string& name, const std::vector<std::string>& fo
     return;
   }
   file.bytes = static_cast<std::size_t>(info.st_size);
-  if (file.bytes > XmpSdlPlayer::kMaxModuleBytes) {
+  if (file.bytes > XmpPlayer::kMaxModuleBytes) {
     file.outcome = FileRead::kTooLarge;
     return;
   }
@@ -155,7 +153,7 @@ std::optional<Refusal> refusal_of(const FileRead& file, const std::vector<std::u
     case FileRead::kTooLarge:
       return Refusal{kNoMemory, "the tune at " + at + " is too large for a module: " +
                                     std::to_string(file.bytes) + " bytes, more than " +
-                                    std::to_string(XmpSdlPlayer::kMaxModuleBytes)};
+                                    std::to_string(XmpPlayer::kMaxModuleBytes)};
     case FileRead::kEndedEarly:
       return Refusal{kFileUnusable, "cannot read the tune at " + at + ": it ended after " + size +
                                         " of its " + std::to_string(file.bytes) + " bytes"};
@@ -179,16 +177,9 @@ std::optional<Refusal> refusal_of(const FileRead& file, const std::vector<std::u
 
 }  // namespace
 
-struct XmpSdlPlayer::Playing {
-  XmpSdlPlayer* player = nullptr;
-  XmpTune tune;                  // the callback's once the output runs
-  SDL_AudioDeviceID device = 0;  // 0 on the silent output
-  PlaybackMeter* meter = nullptr;
-  int position = -1;
-};
-
 XmpSdlPlayer::XmpSdlPlayer(std::vector<std::string> module_folders)
-    : module_folders_(std::move(module_folders)),
+    : XmpPlayer(XMP_MIN_SRATE, XMP_MAX_SRATE),
+      module_folders_(std::move(module_folders)),
       show_sound_log_(asked_for(std::getenv(kSoundLogVariable))) {
   present_[kSilentOutput] = true;
 }
@@ -227,105 +218,67 @@ void XmpSdlPlayer::detect_sound_devices() {
   present_[kSilentOutput] = true;
 }
 
-void XmpSdlPlayer::set_channel_volumes(std::uint8_t v1, std::uint8_t v2, std::uint8_t v3,
-                                       std::uint8_t v4) {
-  volumes_.set(v1, v2, v3, v4);
-}
-
-void XmpSdlPlayer::refuse(std::uint16_t& result, PlayResult outcome, std::string why) {
-  result = outcome;
-  tell_silence(std::move(why));
-}
-
-void XmpSdlPlayer::tell_silence(std::string why) {
-  messages_.push_back("no music: " + std::move(why));
-  if (silence_hook_) silence_hook_();
-}
-
-void XmpSdlPlayer::play_module(std::uint16_t& result, std::uint8_t device,
-                               std::uint16_t sample_rate, std::uint8_t skip_volume_slides,
-                               std::uint8_t end_mode, std::string_view file_name) {
-  if (playing_) {
-    result = kAlreadyPlaying;
-    return;
-  }
-  const std::string name(file_name.substr(0, std::min(file_name.size(), kMaxFileName)));
-  std::vector<std::uint8_t> image;
+bool XmpSdlPlayer::read_module(const std::string& name, std::vector<std::uint8_t>& image,
+                               std::string& at, std::uint16_t& result) {
   FileRead file;
-  std::unique_ptr<Playing> playing;
   try {
     read_whole_file(name, module_folders_, file, image);
-    playing = std::make_unique<Playing>();
   } catch (const std::bad_alloc&) {
     refuse(result, kNoMemory, "not enough memory for the tune at " + shown_path(file.path));
-    return;
+    return false;
   }
   if (auto refusal = refusal_of(file, image, name, module_folders_)) {
     refuse(result, refusal->outcome, std::move(refusal->why));
-    return;
+    return false;
   }
-  const std::string at = shown_path(file.path);
-  const std::string not_a_module = "the tune at " + at + " is not a 4-channel MOD module";
-  playing->player = this;
-  playing->meter = meter_;
-  switch (playing->tune.load(image, skip_volume_slides != 0)) {
-    case XmpTune::Loaded::kYes: break;
-    case XmpTune::Loaded::kNoMemory:
-      refuse(result, kNoMemory, "not enough memory for the tune at " + at);
-      return;
-    case XmpTune::Loaded::kNotAModule: refuse(result, kFileUnusable, not_a_module); return;
-  }
-  const int rate = std::clamp(int{sample_rate}, XMP_MIN_SRATE, XMP_MAX_SRATE);
-  if (!playing->tune.start(rate, end_mode == kLoopForever)) {
-    refuse(result, kNoMemory, "not enough memory to play the tune at " + at);
-    return;
-  }
-  // Loading sets every channel to the general level; the callback applies it first thing.
-  volumes_.loaded();
+  at = shown_path(file.path);
+  return true;
+}
+
+int XmpSdlPlayer::start_output(std::uint8_t device, int rate) {
+  measuring_ = meter_;
   int position = std::min<int>(device, kSilentOutput);
   bool tried = false;
   {
     const console::host::StderrHold hold(sound_log());
-    for (; !(present_[position] && open_output(*playing, position, rate)); ++position) {
+    for (; !(present_[position] && open_output(position, rate)); ++position) {
       tried = tried || present_[position];
     }
   }
   // Asked for an output, given silence: either no audio at all or every output refused.
   if (position == kSilentOutput && device < kSilentOutput && (tried || !audio_ready_) &&
       !audio_failure_.empty()) {
-    tell_silence("no sound output could be opened (" + audio_failure_ + ")");
+    say("no music: no sound output could be opened (" + audio_failure_ + ")");
   }
-  playing->position = position;
   // Nothing is rendered before the output is unpaused.
-  if (playing->meter != nullptr) playing->meter->start();
-  playing_ = std::move(playing);
-  if (playing_->device != 0) SDL_PauseAudioDevice(playing_->device, 0);
-  result = kPlaying;
+  if (measuring_ != nullptr) measuring_->start();
+  if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+  return position;
 }
 
-bool XmpSdlPlayer::open_output(Playing& playing, int position, int sample_rate) {
+bool XmpSdlPlayer::open_output(int position, int sample_rate) {
   if (position == kSilentOutput) return true;
   SDL_AudioSpec wanted{};
   wanted.freq = sample_rate;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 2;
   wanted.samples = kFramesPerBuffer;
-  wanted.callback = playing.meter != nullptr ? measured_callback : audio_callback;
-  wanted.userdata = &playing;
+  wanted.callback = measuring_ != nullptr ? measured_callback : audio_callback;
+  wanted.userdata = this;
   SDL_AudioSpec obtained{};
   const char* name = position == kDefaultOutput ? nullptr : names_[position].c_str();
   // No changes allowed: SDL converts to whatever the device wants, the callback sees this format.
-  playing.device = SDL_OpenAudioDevice(name, 0, &wanted, &obtained, 0);
-  if (playing.device == 0) {
+  device_ = SDL_OpenAudioDevice(name, 0, &wanted, &obtained, 0);
+  if (device_ == 0) {
     const char* why = SDL_GetError();
     audio_failure_ = why != nullptr && *why != '\0' ? why : "no reason given";
   }
-  return playing.device != 0;
+  return device_ != 0;
 }
 
 void XmpSdlPlayer::audio_callback(void* user, std::uint8_t* stream, int length) {
-  Playing& playing = *static_cast<Playing*>(user);
-  playing.tune.render(stream, length, playing.player->volumes_);
+  const auto& player = *static_cast<const XmpSdlPlayer*>(user);
+  player.playing()->tune.render(stream, length, player.volumes());
 }
 
 // The plain callback, timed, then what it rendered handed to the meter. The meter's own work is
@@ -334,32 +287,29 @@ void XmpSdlPlayer::measured_callback(void* user, std::uint8_t* stream, int lengt
   const std::uint64_t cpu_start = thread_cpu_ns();
   audio_callback(user, stream, length);
   const std::uint64_t cpu_ns = thread_cpu_ns() - cpu_start;
-  const Playing& playing = *static_cast<const Playing*>(user);
+  const auto& player = *static_cast<const XmpSdlPlayer*>(user);
   int loop_count = -1, order = 0;
-  playing.tune.position(loop_count, order);
+  player.playing()->tune.position(loop_count, order);
   const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
-  playing.meter->rendered({samples, static_cast<std::size_t>(length) / sizeof(std::int16_t)},
-                          cpu_ns, loop_count, order);
+  player.measuring_->rendered({samples, static_cast<std::size_t>(length) / sizeof(std::int16_t)},
+                              cpu_ns, loop_count, order);
 }
 
-void XmpSdlPlayer::stop_module() {
-  if (!playing_) return;
-  // Closing waits for a callback under way to finish; after it, libxmp is ours again.
-  if (playing_->device != 0) {
+void XmpSdlPlayer::stop_output() {
+  // Closing waits for a callback under way to finish.
+  if (device_ != 0) {
     const console::host::StderrHold hold(sound_log());
-    SDL_CloseAudioDevice(playing_->device);
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
   }
-  playing_.reset();
 }
 
 void XmpSdlPlayer::pause_output(bool paused) {
-  if (playing_ && playing_->device != 0) SDL_PauseAudioDevice(playing_->device, paused ? 1 : 0);
+  if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
 bool XmpSdlPlayer::output_present(int position) const {
   return position >= 0 && position < kOutputCount && present_[position];
 }
-
-int XmpSdlPlayer::output_position() const { return playing_ ? playing_->position : -1; }
 
 }  // namespace music

@@ -1,6 +1,4 @@
 // The program entry: takes the terminal or opens a window, runs the reader, gives everything back.
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,21 +10,17 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
 #include "console/host/session_bus.h"
 #include "console/host/signals.h"
 #include "console/host/watchdog.h"
 #include "console/program_exit.h"
 #include "console/startup_error.h"
-#include "console/terminal/terminal_platform.h"
-#include "console/window/window_platform.h"
 #include "music/module_file.h"
-#include "music/music.h"
 #include "music/xmp_sdl_player.h"
 #include "reader/document/names.h"
 #include "reader/document_text.h"
 #include "reader/presentation.h"
-#include "reader/program.h"
+#include "reader/reader.h"
 
 namespace {
 
@@ -67,31 +61,6 @@ class AtScopeEnd {
   Action action_;
 };
 
-// The window when it is asked for and can be opened; otherwise the terminal, which says why it
-// cannot be taken. A window asked for by name reports why it could not open; one tried because
-// there is no terminal is named too when the terminal cannot be taken either.
-std::unique_ptr<console::Platform> open_platform() {
-  const char* requested = std::getenv(reader::kPresentationVariable);
-  const reader::Presentation presentation =
-      reader::choose_presentation(::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO),
-                                  console::window::display_named(), requested ? requested : "");
-  std::string window_failure;
-  if (presentation == reader::Presentation::kWindow) {
-    try {
-      return std::make_unique<console::window::WindowPlatform>();
-    } catch (const console::StartupError& error) {
-      if (requested && std::string_view(requested) == "window") throw;
-      window_failure = error.what();
-    }
-  }
-  try {
-    return std::make_unique<console::terminal::TerminalPlatform>();
-  } catch (const console::StartupError& error) {
-    if (window_failure.empty()) throw;
-    throw console::StartupError(std::string(error.what()) + "\n" + window_failure);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,7 +87,6 @@ int main(int argc, char** argv) {
   // Declared first, so it watches to the very end: a request to end that is not served in time
   // (a display or terminal that no longer answers) ends the process all the same.
   const console::host::Watchdog watchdog;
-  const char* wait_mode = std::getenv(reader::kWaitVariable);
   // Before SDL starts, for the window and the player alike.
   console::host::prevent_session_bus_launch();
   int signal_to_raise = 0;
@@ -126,9 +94,9 @@ int main(int argc, char** argv) {
   // Said once the terminal is given back, so that it is not lost under the screen.
   std::vector<std::string> music_messages;
   try {
-    const std::unique_ptr<console::Platform> platform = open_platform();
-    console::Console console(*platform);
-    console.set_wait_mode(reader::wait_mode_from(wait_mode ? wait_mode : ""));
+    const char* requested = std::getenv(reader::kPresentationVariable);
+    const std::unique_ptr<console::Platform> platform =
+        reader::open_presentation(reader::presentations(), requested ? requested : "");
     // Declared after the platform, so it is destroyed first: the tune stops on every way out
     // while stderr still goes to the terminal's log.
     music::XmpSdlPlayer player(music::installed_module_folders());
@@ -139,11 +107,9 @@ int main(int argc, char** argv) {
     const AtScopeEnd keep_music_messages([&] { music_messages = player.take_messages(); });
     const console::host::ScopedSuspendHook pause_music(
         [&player](bool suspending) { player.pause_output(suspending); });
-    music::NoMultiplexInterrupt multiplex;
-    music::Music music(console, player, multiplex);
-    reader::Program program(console, music);
-    program.run();
-    console.present();
+    reader::Reader reader(*platform, player);
+    reader.run();
+    reader.console().present();
   } catch (const console::StartupError& error) {
     std::fprintf(stderr, "%s\n", error.what());
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) std::fputs(reader::kTextHint, stderr);

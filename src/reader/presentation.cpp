@@ -1,11 +1,27 @@
 #include "reader/presentation.h"
 
+#include <string>
+
+#include "console/startup_error.h"
+
 namespace reader {
 
-Presentation choose_presentation(bool on_terminal, bool display_named, std::string_view requested) {
-  if (requested == "window") return Presentation::kWindow;
-  if (requested == "terminal") return Presentation::kTerminal;
-  return !on_terminal && display_named ? Presentation::kWindow : Presentation::kTerminal;
+std::unique_ptr<console::Platform> open_presentation(std::span<const Presentation> table,
+                                                     std::string_view requested) {
+  for (const Presentation& row : table) {
+    if (row.name == requested) return row.open();
+  }
+  std::string failures;
+  for (const Presentation& row : table) {
+    if (!row.suits_here()) continue;
+    try {
+      return row.open();
+    } catch (const console::StartupError& error) {
+      failures = failures.empty() ? error.what() : error.what() + ("\n" + failures);
+    }
+  }
+  if (failures.empty()) failures = "talvik: no presentation suits here";
+  throw console::StartupError(failures);
 }
 
 console::WaitMode wait_mode_from(std::string_view value) {

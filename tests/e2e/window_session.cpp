@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "console/cp437.h"
-#include "console/window/rasteriser.h"
+#include "console/raster/rasteriser.h"
 #include "e2e/x11_requests.h"
 #include "support/screen_dump.h"
 
@@ -31,10 +31,10 @@ namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
-using console::window::kCellHeight;
-using console::window::kCellWidth;
-using console::window::kScreenHeight;
-using console::window::kScreenWidth;
+using console::raster::kCellHeight;
+using console::raster::kCellWidth;
+using console::raster::kScreenHeight;
+using console::raster::kScreenWidth;
 
 std::string program_folder() {
   const std::string binary = TALVIK_BINARY;
@@ -47,7 +47,7 @@ using CellPixels = std::array<std::uint8_t, kCellWidth * kCellHeight>;
 CellPixels cell_pixels_of(console::Cell cell, bool glyph_shown) {
   const int fg = cell.attribute & 15;
   const int bg = (cell.attribute >> 4) & 7;
-  const auto& rows = console::window::glyph_rows(cell.character);
+  const auto& rows = console::raster::glyph_rows(cell.character);
   const bool ninth = cell.character >= 0xC0 && cell.character <= 0xDF;
   CellPixels out{};
   for (int y = 0; y < kCellHeight; ++y) {
@@ -81,7 +81,7 @@ std::optional<CellPixels> read_cell(const Image& image, const Layout& layout, in
       const std::uint32_t rgb = image.at(px, py) & 0xFFFFFF;
       int index = -1;
       for (int i = 0; i < 16; ++i) {
-        if ((console::window::vga_color(i) & 0xFFFFFF) == rgb) index = i;
+        if ((console::raster::vga_color(i) & 0xFFFFFF) == rgb) index = i;
       }
       if (index < 0) return std::nullopt;
       out[y * kCellWidth + x] = static_cast<std::uint8_t>(index);

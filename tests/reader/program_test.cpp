@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/offscreen/offscreen_platform.h"
 #include "music/music.h"
 #include "music/silent_player.h"
 #include "reader/menu_walk.h"
+#include "reader/reader.h"
 #include "support/screen_dump.h"
 
 namespace {
@@ -61,10 +63,10 @@ TEST_F(DriverTest, ScriptedRunFromTitleToExit) {
   const Case cases[] = {{"E", key('E'), 10}, {"Esc", kEscKey, 1}};
   for (const Case& test : cases) {
     OffscreenPlatform p;
-    console::Console c(p);
     SilentPlayer pl;
-    music::Music m(c, pl, multiplex);
-    reader::Program run(c, m);
+    reader::Reader reader(p, pl);
+    console::Console& c = reader.console();
+    const reader::Program& run = reader.program();
     MenuWalk walk(p, c,
                   {
                       {key('3')},             // main menu, on section 1
@@ -76,7 +78,7 @@ TEST_F(DriverTest, ScriptedRunFromTitleToExit) {
                       {key('B')},             // on item 2
                       {test.leave},           // main menu, on section 8
                   });
-    run.run();
+    reader.run();
 
     ASSERT_GE(walk.prompt_screens.size(), 1u) << test.what;
     const console::TextScreen& title = walk.prompt_screens[0];
@@ -126,6 +128,22 @@ TEST_F(DriverTest, ScriptedRunFromTitleToExit) {
     EXPECT_EQ(run.menus().section_menu_choice, 1) << test.what;
     EXPECT_FALSE(run.clock().clock_suppressed) << test.what;
     EXPECT_TRUE(p.keys.empty()) << test.what;
+  }
+}
+
+// The reader waits as the environment the presentation gives says.
+TEST(Reader, WaitsAsTheEnvironmentSays) {
+  const std::pair<const char*, console::WaitMode> cases[] = {
+      {nullptr, console::WaitMode::kBusy},
+      {"TALVIK_WAIT=sleep", console::WaitMode::kSleep},
+      {"TALVIK_WAIT=spin", console::WaitMode::kBusy},
+  };
+  for (const auto& [entry, mode] : cases) {
+    OffscreenPlatform platform;
+    if (entry != nullptr) platform.set_environment({entry});
+    SilentPlayer player;
+    reader::Reader reader(platform, player);
+    EXPECT_EQ(reader.console().wait_mode(), mode) << (entry ? entry : "none");
   }
 }
 

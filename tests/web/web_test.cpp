@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/window/rasteriser.h"
+#include "console/raster/rasteriser.h"
 #include "e2e/e2e_support.h"
 #include "reader/document_html.h"
 #include "reader/document_text.h"
@@ -53,10 +53,10 @@ bool shows_golden(const ShownFrame& shown, const std::string& name, bool mask_pr
 // The first pixel where the canvas differs from the rasteriser's picture of the same frame, or
 // empty when none does.
 std::string canvas_difference(const ShownFrame& shown, const std::vector<std::uint8_t>& rgba) {
-  using console::window::kScreenHeight;
-  using console::window::kScreenWidth;
+  using console::raster::kScreenHeight;
+  using console::raster::kScreenWidth;
   std::vector<std::uint32_t> expected(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-  console::window::rasterise(shown.frame(), {shown.blink_phase, shown.cursor_phase}, expected);
+  console::raster::rasterise(shown.frame(), {shown.blink_phase, shown.cursor_phase}, expected);
   if (rgba.size() != expected.size() * 4) return "the canvas has " + std::to_string(rgba.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const std::uint32_t want = expected[i];
@@ -274,7 +274,9 @@ TEST_F(Browser, NoTuneRunsSilentlyAndWindirSaysSo) {
   EXPECT_EQ(testing_support::row_text(warned->cells, 1).substr(0, 42),
             "Sound will not be played while in Windows.");
   EXPECT_EQ(testing_support::attributes_text(warned->cells, 1, 1, 2), "0c 0c");
-  EXPECT_EQ(windows.eval("new Uint32Array(Module.HEAPU8.buffer, talvik.audio.ring, 3)[2]"), "0");
+  EXPECT_EQ(
+      windows.eval("Module.HEAPU32[(talvik.layout.ring.address + talvik.layout.ring.state) >> 2]"),
+      "0");
 }
 
 // The cursor keys arrive as the PC's scan codes: Down twice and Enter open section 3; End and

@@ -11,23 +11,6 @@ namespace {
 
 PageBridge g_bridge;
 
-// The page's code reads these by their byte offsets.
-static_assert(offsetof(PageBridge, middle) == 0);
-static_assert(offsetof(PageBridge, bells) == 4);
-static_assert(offsetof(PageBridge, frames) == 16);
-static_assert(offsetof(PageFrame, sequence) == 0);
-static_assert(offsetof(PageFrame, cursor_column) == 4);
-static_assert(offsetof(PageFrame, cursor_row) == 8);
-static_assert(offsetof(PageFrame, cursor_start) == 12);
-static_assert(offsetof(PageFrame, cursor_end) == 13);
-static_assert(offsetof(PageFrame, cursor_visible) == 14);
-static_assert(offsetof(PageFrame, blink_phase_visible) == 15);
-static_assert(offsetof(PageFrame, cursor_phase_visible) == 16);
-static_assert(offsetof(PageFrame, published_ms) == 24);
-static_assert(offsetof(PageFrame, cells) == 32);
-static_assert(offsetof(PageFrame, rgba) == 4032);
-static_assert(sizeof(PageFrame) == 4032 + kPixelCount * 4);
-
 std::uint32_t encode(KeyRing::Entry entry) {
   return static_cast<std::uint32_t>(entry.kind) << 16 |
          static_cast<std::uint32_t>(entry.stroke.scan_code) << 8 | entry.stroke.char_code;
@@ -72,8 +55,6 @@ void PageBridge::ring() {
 PageBridge& page_bridge() { return g_bridge; }
 
 }  // namespace console::web
-
-extern "C" console::web::PageBridge* talvik_page_bridge() { return &console::web::g_bridge; }
 
 extern "C" int talvik_page_key(const char* key, const char* code, int modifiers) {
   using console::host::KeyAction;

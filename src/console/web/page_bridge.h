@@ -1,6 +1,7 @@
 // What the program thread and the page's main thread share in the program's memory: the frames
 // to draw (three of them, so the page never draws one that is being written), the keys typed,
-// and the bell. The page reads the frames by byte offsets, asserted in page_bridge.cpp.
+// and the bell. The page reads the frames by the byte offsets the program tells it
+// (talvik_page_layout, src/reader/page_layout.cpp).
 #pragma once
 
 #include <array>
@@ -10,12 +11,12 @@
 #include <optional>
 
 #include "console/platform.h"
-#include "console/window/rasteriser.h"
+#include "console/raster/rasteriser.h"
 
 namespace console::web {
 
 inline constexpr std::size_t kPixelCount =
-    static_cast<std::size_t>(window::kScreenWidth) * window::kScreenHeight;
+    static_cast<std::size_t>(raster::kScreenWidth) * raster::kScreenHeight;
 
 // One picture of the screen, with the cells, the cursor and the blink phases it shows.
 struct PageFrame {
@@ -23,8 +24,8 @@ struct PageFrame {
   std::int32_t cursor_column = 1, cursor_row = 1;
   std::uint8_t cursor_start = 1, cursor_end = 0, cursor_visible = 0;
   std::uint8_t blink_phase_visible = 1, cursor_phase_visible = 1;
-  std::uint8_t unused[3]{};
   double published_ms = 0;  // the page's clock (performance.now()) when it was published
+  double show_ms = 0;       // how long the program took to draw it and publish it
   TextScreen cells{};
   // R, G, B, A a pixel, 720 x 400, top row first: the order of the page's ImageData.
   alignas(16) std::array<std::uint8_t, kPixelCount * 4> rgba{};
@@ -67,7 +68,7 @@ struct PageBridge {
   std::atomic<std::uint32_t> middle{1};  // index, and kFresh until the page takes it
   std::atomic<std::uint32_t> bells{0};   // rings of the bell so far
   std::uint32_t back = 2;                // the program thread's alone
-  std::array<PageFrame, 3> frames{};     // from byte 16
+  std::array<PageFrame, 3> frames{};
   KeyRing keys;
 };
 
@@ -76,9 +77,8 @@ PageBridge& page_bridge();
 
 }  // namespace console::web
 
-// For the page: where the bridge is, and how to hand it a key press (keydown's `key` and `code`
+// For the page: how to hand the program a key press (keydown's `key` and `code`
 // strings and its modifiers: 1 Shift, 2 Ctrl, 4 Alt, 8 Meta). The answer says what the page
 // does with the event: 0 nothing (the browser may act on it), 1 nothing more (the reader took
 // it), 2 toggle full screen.
-extern "C" console::web::PageBridge* talvik_page_bridge();
 extern "C" int talvik_page_key(const char* key, const char* code, int modifiers);

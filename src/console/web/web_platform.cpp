@@ -4,21 +4,19 @@
 #include <emscripten/threading.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "console/host/system_clock.h"
 
 namespace console::web {
 
-using window::phases_at;
+static_assert(sizeof(PageFrame::rgba) == kPixelCount * sizeof(std::uint32_t));
 
-WebPlatform::WebPlatform() : bridge_(page_bridge()), pixels_(kPixelCount) {
+// The picture in ImageData's byte order, so that a publish is a copy.
+WebPlatform::WebPlatform() : PixelHost(raster::PixelFormat::kRgbaBytes), bridge_(page_bridge()) {
   // The page shows a blank screen until the program draws its first.
-  TextScreen blank{};
-  blank.cells.fill(kBlankCell);
-  const Frame frame{blank, 1, 1, CursorShape{1, 0, false}};
-  window::rasterise(frame, window::Phases{}, pixels_);
-  publish(frame, window::Phases{});
+  publish(raster::blank_frame(), host::monotonic_ns());
 }
 
 WebPlatform::~WebPlatform() = default;
@@ -35,47 +33,20 @@ void WebPlatform::service() {
   }
 }
 
-bool WebPlatform::wants_present() const {
-  if (redraw_.redraw_pending()) return true;
-  if (!redraw_.needs_blink() || standing_still_) return false;
-  return redraw_.phase_turned(phases_at(host::monotonic_ns()));
-}
-
 void WebPlatform::sleep_until(std::uint64_t deadline_ns, bool /*for_key*/) {
   // A key put by the page wakes the wait whatever it waits for; a blink phase ends it too.
   const std::uint32_t seen = bridge_.keys.written.load();
   if (bridge_.keys.taken.load() != seen) return;
-  const std::uint64_t now = host::monotonic_ns();
-  if (redraw_.needs_blink()) deadline_ns = std::min(deadline_ns, redraw_.next_phase_turn_ns(now));
-  if (deadline_ns <= now) return;
-  emscripten_futex_wait(&bridge_.keys.written, seen, static_cast<double>(deadline_ns - now) / 1e6);
-}
-
-void WebPlatform::show(const Frame& frame, const Changes& changes) {
-  const window::Phases phases =
-      standing_still_ ? window::Phases{true, true} : phases_at(host::monotonic_ns());
-  if (redraw_.take(frame, changes, phases, damaged_)) {
-    window::rasterise(frame, phases, pixels_);
-  } else if (damaged_.empty()) {
-    return;
-  } else {
-    for (const std::uint16_t offset : damaged_) {
-      window::rasterise_cell(frame, phases, offset % kColumns + 1, offset / kColumns + 1, pixels_);
-    }
-  }
-  publish(frame, phases);
+  const std::uint64_t ns = sleep_ns_until(deadline_ns);
+  if (ns == 0) return;
+  emscripten_futex_wait(&bridge_.keys.written, seen, static_cast<double>(ns) / 1e6);
 }
 
 // The whole picture goes into the back frame, whose pixels are two frames old by now.
-void WebPlatform::publish(const Frame& frame, window::Phases phases) {
+void WebPlatform::publish(const Frame& frame, std::uint64_t started_ns) {
   PageFrame& out = bridge_.back_frame();
-  std::uint8_t* rgba = out.rgba.data();
-  for (const std::uint32_t argb : pixels_) {
-    *rgba++ = static_cast<std::uint8_t>(argb >> 16);
-    *rgba++ = static_cast<std::uint8_t>(argb >> 8);
-    *rgba++ = static_cast<std::uint8_t>(argb);
-    *rgba++ = 0xFF;
-  }
+  std::memcpy(out.rgba.data(), screen().pixels().data(), out.rgba.size());
+  const raster::Phases phases = screen().phases();
   out.sequence = ++published_;
   out.cells = frame.screen;
   out.cursor_column = frame.cursor_column;
@@ -86,6 +57,7 @@ void WebPlatform::publish(const Frame& frame, window::Phases phases) {
   out.blink_phase_visible = phases.blink_visible ? 1 : 0;
   out.cursor_phase_visible = phases.cursor_visible ? 1 : 0;
   out.published_ms = emscripten_get_now();
+  out.show_ms = static_cast<double>(host::monotonic_ns() - started_ns) / 1e6;
   bridge_.publish();
 }
 

@@ -11,13 +11,18 @@
 
 #include "console/host/system_clock.h"
 #include "console/program_exit.h"
-#include "console/window/icon.h"
+#include "console/raster/icon.h"
 #include "console/window/window_keys.h"
 #include "console/window/x11_link.h"
 
 namespace console::window {
 
 namespace {
+
+using raster::kCellHeight;
+using raster::kCellWidth;
+using raster::kScreenHeight;
+using raster::kScreenWidth;
 
 // Without a connection to watch (not X11), events are taken this often; with one, this is only
 // the longest the program goes without looking, should the watch ever miss something.
@@ -71,7 +76,8 @@ Placement placement_in(int width, int height) {
 
 bool display_named() { return !named_video_drivers().empty(); }
 
-WindowPlatform::WindowPlatform() : pixels_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight) {
+// The picture as SDL's ARGB8888 surfaces hold it, the window's own format almost everywhere.
+WindowPlatform::WindowPlatform() : PixelHost(raster::PixelFormat::kArgb) {
   if (!display_named()) {
     throw StartupError("talvik: no display to open a window on (DISPLAY is not set)");
   }
@@ -115,9 +121,6 @@ WindowPlatform::WindowPlatform() : pixels_(static_cast<std::size_t>(kScreenWidth
   show_icon();
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
   SDL_StartTextInput();
-  TextScreen screen{};
-  screen.cells.fill(kBlankCell);
-  rasterise(Frame{screen, 1, 1, CursorShape{1, 0, false}}, Phases{}, pixels_);
   put_all();
 }
 
@@ -134,11 +137,6 @@ void WindowPlatform::release() {
   if (lost) return;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
-}
-
-bool WindowPlatform::wants_present() const {
-  if (redraw_.redraw_pending()) return true;
-  return redraw_.needs_blink() && redraw_.phase_turned(phases_at(host::monotonic_ns()));
 }
 
 void WindowPlatform::service() {
@@ -216,10 +214,9 @@ void WindowPlatform::handle_event(const SDL_Event& event, int& toggles) {
 
 void WindowPlatform::sleep_until(std::uint64_t deadline_ns, bool /*for_key*/) {
   // Events (keys among them) wake the wait whatever it waits for; a blink phase ends it too.
-  const std::uint64_t now = host::monotonic_ns();
-  if (redraw_.needs_blink()) deadline_ns = std::min(deadline_ns, redraw_.next_phase_turn_ns(now));
-  if (deadline_ns <= now) return;
-  const int ms = static_cast<int>((deadline_ns - now + 999'999) / 1'000'000);
+  const std::uint64_t ns = sleep_ns_until(deadline_ns);
+  if (ns == 0) return;
+  const int ms = static_cast<int>((ns + 999'999) / 1'000'000);
   if (link_->fd() >= 0) {
     pollfd connection{link_->fd(), POLLIN, 0};
     if (::poll(&connection, 1, ms) > 0) drew_since_pump_ = true;  // take them at the next look
@@ -229,30 +226,24 @@ void WindowPlatform::sleep_until(std::uint64_t deadline_ns, bool /*for_key*/) {
   }
 }
 
-void WindowPlatform::show(const Frame& frame, const Changes& changes) {
-  const std::uint64_t start = host::monotonic_ns();
-  const Phases phases = phases_at(start);
-  if (redraw_.take(frame, changes, phases, damaged_)) {
-    rasterise(frame, phases, pixels_);
+void WindowPlatform::put_out(const Frame& /*frame*/, raster::PixelScreen::Drawn drawn,
+                             std::uint64_t started_ns) {
+  if (drawn == raster::PixelScreen::Drawn::kAll) {
     put_all();
-  } else if (!damaged_.empty()) {
-    for (const std::uint16_t offset : damaged_) {
-      rasterise_cell(frame, phases, offset % kColumns + 1, offset / kColumns + 1, pixels_);
-    }
-    put_cells(damaged_);
   } else {
-    return;  // nothing to draw: not counted as drawing
+    put_cells(screen().damaged());
   }
-  work_ns_ += host::monotonic_ns() - start;
+  work_ns_ += host::monotonic_ns() - started_ns;
 }
 
 void WindowPlatform::scale_into(SDL_Surface* surface, const Placement& place, int x, int y,
                                 int width, int height) {
   const int scale = place.scale;
+  const std::uint32_t* pixels = screen().pixels().data();
   if (same_pixels(surface)) {
     auto* base = static_cast<std::uint8_t*>(surface->pixels);
     for (int row = y; row < y + height; ++row) {
-      const std::uint32_t* from = pixels_.data() + static_cast<std::size_t>(row) * kScreenWidth + x;
+      const std::uint32_t* from = pixels + static_cast<std::size_t>(row) * kScreenWidth + x;
       auto* to = reinterpret_cast<std::uint32_t*>(
                      base + static_cast<std::size_t>(place.y + row * scale) * surface->pitch) +
                  place.x + x * scale;
@@ -264,9 +255,10 @@ void WindowPlatform::scale_into(SDL_Surface* surface, const Placement& place, in
     }
     return;
   }
-  // Any other pixel format: SDL converts while it scales.
+  // Any other pixel format: SDL converts while it scales (from the picture, which it only reads).
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
-      pixels_.data(), kScreenWidth, kScreenHeight, 32, kScreenWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+      const_cast<std::uint32_t*>(pixels), kScreenWidth, kScreenHeight, 32, kScreenWidth * 4,
+      SDL_PIXELFORMAT_ARGB8888);
   if (picture == nullptr) return;
   SDL_Rect from{x, y, width, height};
   SDL_Rect to{place.x + x * scale, place.y + y * scale, width * scale, height * scale};
@@ -315,7 +307,7 @@ void WindowPlatform::put_cells(const std::vector<std::uint16_t>& cells) {
 
 void WindowPlatform::show_icon() {
   constexpr int kIconSize = 48;
-  std::vector<std::uint32_t> icon = draw_icon(kIconSize);
+  std::vector<std::uint32_t> icon = raster::draw_icon(kIconSize);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       icon.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return;

@@ -5,11 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "console/host/host.h"
 #include "console/platform.h"
+#include "console/raster/pixel_host.h"
 #include "console/startup_error.h"
-#include "console/window/rasteriser.h"
-#include "console/window/redraw_tracker.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -35,7 +33,7 @@ bool display_named();
 // frame drawn, and otherwise once a second; a present draws only the cells that changed.
 // A close of the window, or its destruction by another client, ends the run with status 0; a
 // lost connection to the server with status 1 (ProgramExit thrown from the next call).
-class WindowPlatform final : public host::Host {
+class WindowPlatform final : public raster::PixelHost {
  public:
   // Opens the window, 2x where the desktop has room; throws StartupError when none can be.
   WindowPlatform();
@@ -52,11 +50,10 @@ class WindowPlatform final : public host::Host {
   std::uint64_t work_ns() const { return work_ns_; }
 
  private:
-  void show(const Frame& frame, const Changes& changes) override;
+  void put_out(const Frame& frame, raster::PixelScreen::Drawn drawn,
+               std::uint64_t started_ns) override;
   void service() override;
   void sleep_until(std::uint64_t deadline_ns, bool for_key) override;
-  bool wants_present() const override;
-  void come_back() override { redraw_.redraw_all(); }
 
   void release();
   // The program's icon, for the window manager's title bar and task lists (_NET_WM_ICON).
@@ -82,11 +79,6 @@ class WindowPlatform final : public host::Host {
   bool put_all_wanted_ = false;  // the window lost what it showed, or changed size
   std::uint64_t frames_drawn_ = 0;
   std::uint64_t work_ns_ = 0;
-
-  // What the window shows, as rasterised, and what that picture shows besides its cells.
-  std::vector<std::uint32_t> pixels_;
-  RedrawTracker redraw_;
-  std::vector<std::uint16_t> damaged_;
 };
 
 }  // namespace console::window

@@ -1,5 +1,5 @@
 // Which cells a rasterised picture draws again: a table of frames after a first whole one.
-#include "console/window/redraw_tracker.h"
+#include "console/raster/redraw_tracker.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@ using console::Changes;
 using console::CursorShape;
 using console::Frame;
 using console::TextScreen;
-using console::window::Phases;
-using console::window::RedrawTracker;
+using console::raster::Phases;
+using console::raster::RedrawTracker;
 
 constexpr CursorShape kHidden{1, 0, false};
 constexpr CursorShape kShown{6, 7, true};

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
-namespace console::window {
+namespace console::raster {
 
 // Rows top to bottom; bit 7 of a row is its leftmost pixel.
 extern const std::array<std::array<std::uint8_t, 16>, 256> kCp437Font;
 
-}  // namespace console::window
+}  // namespace console::raster

@@ -1,16 +1,35 @@
-#include "console/window/rasteriser.h"
+#include "console/raster/rasteriser.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 #include <string>
 
+#include "console/raster/cp437_font.h"
 #include "console/vga_palette.h"
-#include "console/window/cp437_font.h"
 
-namespace console::window {
+namespace console::raster {
 namespace {
 
-constexpr std::uint32_t kOpaque = 0xFF000000u;
+// The palette's colours as the words of each pixel format.
+struct PaletteWords {
+  std::array<std::array<std::uint32_t, 16>, 2> words{};
+
+  constexpr PaletteWords() {
+    for (int i = 0; i < 16; ++i) {
+      const std::uint32_t rgb = kVgaPalette[i];
+      const std::uint32_t r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+      words[0][i] = 0xFF000000u | rgb;
+      words[1][i] = std::endian::native == std::endian::little ? 0xFF000000u | b << 16 | g << 8 | r
+                                                               : r << 24 | g << 16 | b << 8 | 0xFFu;
+    }
+  }
+};
+constexpr PaletteWords kPaletteWords;
+
+const std::array<std::uint32_t, 16>& palette_words(PixelFormat format) {
+  return kPaletteWords.words[format == PixelFormat::kArgb ? 0 : 1];
+}
 
 // Every eight-pixel glyph row spelt out as eight masks, all ones where the pixel is set, so a
 // row is drawn with selects (bg ^ ((fg ^ bg) & mask)) the compiler can vectorise, no branches.
@@ -52,9 +71,10 @@ struct CellInk {
   std::uint32_t ninth;  // ink when the glyph's eighth column runs on into the ninth, else 0
 };
 
-CellInk cell_ink(const Cell& cell, bool blink_visible) {
-  const std::uint32_t fg = kOpaque | kVgaPalette[foreground(cell.attribute)];
-  const std::uint32_t bg = kOpaque | kVgaPalette[background(cell.attribute)];
+CellInk cell_ink(const Cell& cell, bool blink_visible,
+                 const std::array<std::uint32_t, 16>& colors) {
+  const std::uint32_t fg = colors[foreground(cell.attribute)];
+  const std::uint32_t bg = colors[background(cell.attribute)];
   const bool shown = blink_visible || !blinks(cell.attribute);
   return {shown ? kCp437Font[cell.character].data() : kBlankRows.data(), bg, fg ^ bg,
           extends_ninth_column(cell.character) ? fg ^ bg : 0u};
@@ -89,9 +109,10 @@ CursorLines cursor_lines(const Frame& frame, Phases phases) {
           (std::min<int>(shape.end_line, last_line) + 1) * kScanLineScale};
 }
 
-void draw_cursor(const Frame& frame, CursorLines lines, std::span<std::uint32_t> pixels) {
+void draw_cursor(const Frame& frame, CursorLines lines, std::span<std::uint32_t> pixels,
+                 const std::array<std::uint32_t, 16>& colors) {
   const Cell& cell = frame.screen.at(frame.cursor_column, frame.cursor_row);
-  const std::uint32_t fg = kOpaque | kVgaPalette[foreground(cell.attribute)];
+  const std::uint32_t fg = colors[foreground(cell.attribute)];
   std::uint32_t* origin = cell_origin(pixels, frame.cursor_column, frame.cursor_row);
   for (int y = lines.top; y < lines.bottom; ++y)
     std::fill_n(origin + y * kScreenWidth, kCellWidth, fg);
@@ -99,34 +120,37 @@ void draw_cursor(const Frame& frame, CursorLines lines, std::span<std::uint32_t>
 
 }  // namespace
 
-std::uint32_t vga_color(int index) {
-  return kOpaque | kVgaPalette[static_cast<unsigned>(index) % 16];
+std::uint32_t vga_color(int index, PixelFormat format) {
+  return palette_words(format)[static_cast<unsigned>(index) % 16];
 }
 
 const std::array<std::uint8_t, 16>& glyph_rows(std::uint8_t code) { return kCp437Font[code]; }
 
-void rasterise(const Frame& frame, Phases phases, std::span<std::uint32_t> pixels) {
+void rasterise(const Frame& frame, Phases phases, std::span<std::uint32_t> pixels,
+               PixelFormat format) {
   check_size(pixels, "rasterise");
+  const auto& colors = palette_words(format);
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column)
-      draw_cell(cell_ink(frame.screen.at(column, row), phases.blink_visible),
+      draw_cell(cell_ink(frame.screen.at(column, row), phases.blink_visible, colors),
                 cell_origin(pixels, column, row));
   }
   const CursorLines lines = cursor_lines(frame, phases);
-  if (lines.top < lines.bottom) draw_cursor(frame, lines, pixels);
+  if (lines.top < lines.bottom) draw_cursor(frame, lines, pixels, colors);
 }
 
 void rasterise_cell(const Frame& frame, Phases phases, int column, int row,
-                    std::span<std::uint32_t> pixels) {
+                    std::span<std::uint32_t> pixels, PixelFormat format) {
   check_size(pixels, "rasterise_cell");
   if (column < 1 || column > kColumns || row < 1 || row > kRows)
     throw std::out_of_range("rasterise_cell: (" + std::to_string(column) + ", " +
                             std::to_string(row) + ") is not on the screen");
-  draw_cell(cell_ink(frame.screen.at(column, row), phases.blink_visible),
+  const auto& colors = palette_words(format);
+  draw_cell(cell_ink(frame.screen.at(column, row), phases.blink_visible, colors),
             cell_origin(pixels, column, row));
   const CursorLines lines = cursor_lines(frame, phases);
   if (lines.top < lines.bottom && frame.cursor_column == column && frame.cursor_row == row)
-    draw_cursor(frame, lines, pixels);
+    draw_cursor(frame, lines, pixels, colors);
 }
 
-}  // namespace console::window
+}  // namespace console::raster

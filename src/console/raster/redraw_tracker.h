@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "console/platform.h"
-#include "console/window/rasteriser.h"
+#include "console/raster/rasteriser.h"
 
-namespace console::window {
+namespace console::raster {
 
 // A VGA text mode at 70 Hz blinks its characters every 32 frames (2.19 Hz) and its cursor every
 // 16: each shows for half its period.
@@ -53,4 +53,4 @@ class RedrawTracker {
   std::bitset<kCells> blinking_;
 };
 
-}  // namespace console::window
+}  // namespace console::raster

@@ -1,8 +1,8 @@
-#include "console/window/redraw_tracker.h"
+#include "console/raster/redraw_tracker.h"
 
 #include <algorithm>
 
-namespace console::window {
+namespace console::raster {
 
 bool RedrawTracker::phase_turned(Phases now) const {
   return (blinking_.any() && now.blink_visible != drawn_phases_.blink_visible) ||
@@ -52,4 +52,4 @@ bool RedrawTracker::take(const Frame& frame, const Changes& changes, Phases phas
   return all;
 }
 
-}  // namespace console::window
+}  // namespace console::raster

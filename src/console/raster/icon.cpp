@@ -1,12 +1,12 @@
-#include "console/window/icon.h"
+#include "console/raster/icon.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "console/window/rasteriser.h"
+#include "console/raster/rasteriser.h"
 
-namespace console::window {
+namespace console::raster {
 
 namespace {
 
@@ -133,4 +133,4 @@ std::vector<std::uint32_t> draw_icon(int size) {
   return icon.pixels();
 }
 
-}  // namespace console::window
+}  // namespace console::raster

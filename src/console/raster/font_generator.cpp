@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
     const std::string text = font_name(font.face(), name_id);
     if (!text.empty()) out << "// " << text << '\n';
   }
-  out << "#include \"console/window/cp437_font.h\"\n\n"
-      << "namespace console::window {\n\n"
+  out << "#include \"console/raster/cp437_font.h\"\n\n"
+      << "namespace console::raster {\n\n"
       << "const std::array<std::array<std::uint8_t, 16>, 256> kCp437Font = {{\n";
   for (int code = 0; code < 256; ++code) {
     const char32_t ch = console::kCp437Glyphs[code];
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     for (int row = 0; row < kHeight; ++row) out << (row ? ", " : "") << "0x" << hex(glyph[row], 2);
     out << "}},  // " << name << '\n';
   }
-  out << "}};\n\n}  // namespace console::window\n";
+  out << "}};\n\n}  // namespace console::raster\n";
 
   std::ofstream file(argv[2]);
   file << out.str();

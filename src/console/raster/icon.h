@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace console::window {
+namespace console::raster {
 
 // The icon of `size` x `size` pixels, 0xAARRGGBB row-major, transparent around its rounded bezel.
 // Shapes are laid out on a 48-unit grid and sampled at each pixel's centre, so every size is
@@ -13,4 +13,4 @@ namespace console::window {
 // name in the window's own font.
 std::vector<std::uint32_t> draw_icon(int size);
 
-}  // namespace console::window
+}  // namespace console::raster

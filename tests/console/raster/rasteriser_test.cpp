@@ -1,16 +1,17 @@
-#include "console/window/rasteriser.h"
+#include "console/raster/rasteriser.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace console::window {
+namespace console::raster {
 namespace {
 
 // The VGA text palette, written out here so that the rasteriser's own table is checked.
@@ -312,5 +313,24 @@ TEST(RasteriseCellTest, RefusesACellOffTheScreenAndASmallBuffer) {
   EXPECT_THROW(rasterise_cell(frame, kShown, 1, 1, pixels), std::length_error);
 }
 
+// The canvas's byte order is the same picture: each pixel's bytes in memory are R, G, B, A.
+TEST(RasteriseTest, DrawsTheSamePictureInTheCanvasByteOrder) {
+  const TextScreen screen = every_cell();
+  const Frame frame{screen, 37, 9, kUnderline};
+  std::vector<std::uint32_t> argb(kScreenWidth * kScreenHeight), rgba(argb.size());
+  rasterise(frame, kShown, argb);
+  rasterise(frame, kShown, rgba, PixelFormat::kRgbaBytes);
+  rasterise_cell(frame, kBlinkOff, 37, 9, argb);
+  rasterise_cell(frame, kBlinkOff, 37, 9, rgba, PixelFormat::kRgbaBytes);
+  for (std::size_t i = 0; i < argb.size(); ++i) {
+    std::array<std::uint8_t, 4> bytes{};
+    std::memcpy(bytes.data(), &rgba[i], 4);
+    const std::array<std::uint8_t, 4> wanted{
+        static_cast<std::uint8_t>(argb[i] >> 16), static_cast<std::uint8_t>(argb[i] >> 8),
+        static_cast<std::uint8_t>(argb[i]), static_cast<std::uint8_t>(argb[i] >> 24)};
+    ASSERT_EQ(bytes, wanted) << "pixel " << i;
+  }
+}
+
 }  // namespace
-}  // namespace console::window
+}  // namespace console::raster

@@ -1,0 +1,45 @@
+'use strict';
+// Where the program's frames, bell and tune lie in its memory, as the program itself says once it
+// has started (talvik_page_layout): byte offsets taken from its own structures, so nothing here
+// knows a number of its own. And window.talvik, what tests and benchmarks read.
+
+let layout = null;  // { bridge, frame, ring }: see src/reader/page_layout.cpp
+
+function readLayout() {
+  layout = JSON.parse(Module.UTF8ToString(Module._talvik_page_layout()));
+  talvik.layout = layout;
+}
+
+// The byte address of frame `index` (0 to 2) of the triple buffer.
+function frameAddress(index) {
+  return layout.bridge.address + layout.bridge.frames + index * layout.bridge.frameSize;
+}
+
+// The index of the 32-bit word at a byte address, for Module.HEAPU32 and Atomics.
+function wordAt(address) {
+  return address >> 2;
+}
+
+// What tests and benchmarks read: the frame on the canvas, what was drawn when, how it ended.
+const talvik = window.talvik = {
+  framesDrawn: 0, firstFrameMs: null, lastFrameMs: null, status: null, audio: null,
+  layout: null, front: 0, bells: 0,
+  // The cells, cursor and blink phases of the frame the canvas shows, or null before the first.
+  frame() {
+    if (this.framesDrawn === 0) return null;
+    const base = frameAddress(this.front), at = layout.frame;
+    const bytes = Module.HEAPU8, view = new DataView(bytes.buffer);
+    return {
+      sequence: view.getUint32(base + at.sequence, true),
+      cursor: { column: view.getInt32(base + at.cursorColumn, true),
+                row: view.getInt32(base + at.cursorRow, true),
+                start: bytes[base + at.cursorStart], end: bytes[base + at.cursorEnd],
+                visible: bytes[base + at.cursorVisible] === 1 },
+      blinkPhase: bytes[base + at.blinkPhase] === 1,
+      cursorPhase: bytes[base + at.cursorPhase] === 1,
+      publishedMs: view.getFloat64(base + at.publishedMs, true),
+      showMs: view.getFloat64(base + at.showMs, true),
+      cells: Array.from(bytes.subarray(base + at.cells, base + at.cells + at.cellBytes)),
+    };
+  },
+};

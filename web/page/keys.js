@@ -1,0 +1,40 @@
+'use strict';
+// Keys and the bar under the screen: key presses go to the program, which says what became of
+// them; Alt+Enter and the button toggle full screen; the bar's other controls start again.
+
+addEventListener('keydown', (event) => {
+  resumeAudio();
+  if (talvik.status !== null || !layout) return;
+  const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
+                    (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0);
+  const answer = Module.ccall('talvik_page_key', 'number', ['string', 'string', 'number'],
+                              [event.key, event.code, modifiers]);
+  if (answer === 2 && !event.repeat) toggleFullscreen();
+  if (answer !== 0) event.preventDefault();
+});
+
+// In full screen the page asks for every key (where the browser can give them: Esc, Ctrl+W and
+// the like then reach the reader, and holding Esc leaves full screen).
+function toggleFullscreen() {
+  const page = document.getElementById('page');
+  if (document.fullscreenElement) {
+    document.exitFullscreen();
+  } else if (page.requestFullscreen) {
+    page.requestFullscreen().then(() => navigator.keyboard?.lock?.()).catch(() => {});
+  }
+}
+document.getElementById('fullscreen').addEventListener('click', (event) => {
+  toggleFullscreen();
+  event.currentTarget.blur();
+});
+document.getElementById('again').addEventListener('click', () => location.reload());
+
+// The sleeping wait is the program's TALVIK_WAIT=sleep, so it comes with the query string.
+const sleepBox = document.getElementById('sleep');
+sleepBox.checked = new URLSearchParams(location.search).get('TALVIK_WAIT') === 'sleep';
+sleepBox.addEventListener('change', () => {
+  const query = new URLSearchParams(location.search);
+  if (sleepBox.checked) query.set('TALVIK_WAIT', 'sleep');
+  else query.delete('TALVIK_WAIT');
+  location.search = query.toString();
+});

@@ -1,0 +1,52 @@
+'use strict';
+// The start: the program (talvik.js) runs on a thread of its own once the page is isolated; the
+// page gives it its environment and its tune, reads the layout it tells, starts the screen and
+// the sound, and shows how it ended.
+
+const endedLine = document.getElementById('ended');
+
+// The tune is fetched at once, beside the program; without it the reader runs silently.
+const tune = fetch('TALVIK.DAT').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
+
+// The page's query string is the program's whole environment (?WINDIR=C:\WINDOWS, say).
+function environment() {
+  const entries = {};
+  for (const name of ['USER', 'LOGNAME', 'PATH', 'PWD', 'HOME', 'LANG', '_']) {
+    entries[name] = undefined;  // emscripten's defaults, left out
+  }
+  for (const [name, value] of new URLSearchParams(location.search)) entries[name] = value;
+  return entries;
+}
+
+var Module = {
+  preRun: [() => {
+    Object.assign(Module.ENV, environment());
+    Module.addRunDependency('tune');
+    tune.then((bytes) => {
+      if (bytes) Module.FS.writeFile('/TALVIK.DAT', new Uint8Array(bytes));
+      Module.removeRunDependency('tune');
+    });
+  }],
+  onRuntimeInitialized() {
+    readLayout();
+    startAudio();
+    startScreen();
+  },
+  onExit(status) {
+    talvik.status = status;
+    endedLine.hidden = false;
+    notice.hidden = true;
+  },
+  print: (text) => console.log(text),
+  printErr: (text) => console.error(text),
+};
+
+// Without cross-origin isolation the browser gives the page no shared memory: the program cannot
+// run at all, and the page says what its server must send.
+if (window.crossOriginIsolated) {
+  const program = document.createElement('script');
+  program.src = 'talvik.js';
+  document.body.appendChild(program);
+} else {
+  document.getElementById('unisolated').hidden = false;
+}
