@@ -95,6 +95,9 @@ class Platform {
   // terminal, a request to end the process).
   virtual void present(const Frame& frame, const Changes& changes) = 0;
   virtual void bell() = 0;
+  // The run is silent: a presentation with a place to say so besides standard error (a window's
+  // title, which a user who started it from a desktop menu sees) says it there.
+  virtual void note_silence() {}
 };
 
 }  // namespace console

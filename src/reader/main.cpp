@@ -101,9 +101,7 @@ int main(int argc, char** argv) {
     // while stderr still goes to the terminal's log.
     music::XmpSdlPlayer player(music::installed_module_folders());
     // Started from a desktop menu, nobody reads standard error: the window's title says it too.
-    if (auto* window = dynamic_cast<console::window::WindowPlatform*>(platform.get())) {
-      player.set_silence_hook([window] { window->set_title("TALVIK (no sound)"); });
-    }
+    player.set_silence_hook([&platform] { platform->note_silence(); });
     const AtScopeEnd keep_music_messages([&] { music_messages = player.take_messages(); });
     const console::host::ScopedSuspendHook pause_music(
         [&player](bool suspending) { player.pause_output(suspending); });

@@ -42,6 +42,8 @@ class WindowPlatform final : public raster::PixelHost {
   void bell() override;
   // What the window's title bar (and the desktop's task list) calls it: "TALVIK" until set.
   void set_title(const char* title);
+  // A silent run says so in the title: "TALVIK (no sound)".
+  void note_silence() override { set_title("TALVIK (no sound)"); }
 
   // Frames drawn into the window since it opened: every change, blink phase, expose, resize.
   std::uint64_t frames_drawn() const { return frames_drawn_; }
