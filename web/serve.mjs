@@ -7,9 +7,17 @@
 // As a module: serve(folder, { port, transform, isolate }) resolves to { server, url };
 // `transform` (name, bytes) => bytes may change a file as it is served, or hide it (null);
 // isolate: false leaves the two headers out, as a plain static server would.
+//
+// Only GET and HEAD, and only regular files whose real path lies inside the folder (a directory
+// stands for its index.html); a link out of the folder, a FIFO or a device is not found, and an
+// address that does not decode is a bad request. Every answer carries a validator (an ETag of
+// the bytes served, and the file's time), so the browser revalidates each file and a build it
+// has already is answered with 304 and no body; a file that changed on disk is read again.
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { extname, join, normalize } from 'node:path';
+import { open, realpath } from 'node:fs/promises';
+import { constants } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { extname, join, posix, sep } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { pathToFileURL } from 'node:url';
 
@@ -17,7 +25,14 @@ const TYPES = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.txt': 'text/plain; charset=utf-8',
+  '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
   '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.ico': 'image/x-icon',
   '.DAT': 'application/octet-stream',
 };
 
@@ -26,45 +41,193 @@ export const ISOLATION_HEADERS = {
   'Cross-Origin-Embedder-Policy': 'require-corp',
 };
 
+// Not found, and why, for the answer's body.
+class Missing extends Error {}
+
+// The path of a request's address, decoded ("/a b.html"), or null when it does not decode or
+// holds what no file name may (a NUL).
+function request_path(url) {
+  let raw = url;
+  if (!raw.startsWith('/')) {
+    // The absolute form a proxy would send ("http://host/path"); "*" and the like have no path.
+    try {
+      raw = new URL(raw).pathname;
+    } catch {
+      return null;
+    }
+  }
+  raw = raw.replace(/[?#].*$/s, '');
+  let path;
+  try {
+    path = decodeURIComponent(raw);
+  } catch {
+    return null;
+  }
+  return path.includes('\0') ? null : path;
+}
+
 export function serve(folder, { port = 0, transform = null, isolate = true } = {}) {
   const isolation = isolate ? ISOLATION_HEADERS : {};
+  // By name: what was read, from which real file, and that file's identity and time when it was,
+  // so an unchanged file is not read again and a changed one is.
   const cache = new Map();
+  const rootReady = realpath(folder);
+
+  // The file `name` ("/index.html") names, opened, or Missing. The real path is checked, then
+  // the file is opened without following a link and without waiting (a FIFO would block), and
+  // looked at once open: only a regular file is served.
+  async function openInside(root, name) {
+    let real;
+    try {
+      real = await realpath(join(root, name));
+    } catch {
+      throw new Missing();
+    }
+    const inside = root.endsWith(sep) ? root : root + sep;
+    if (real !== root && !real.startsWith(inside)) throw new Missing();
+    let handle;
+    try {
+      handle = await open(real, constants.O_RDONLY | constants.O_NOFOLLOW | constants.O_NONBLOCK);
+    } catch {
+      throw new Missing();
+    }
+    return { real, handle, stats: await handle.stat() };
+  }
+
+  // What `name` serves: { file, folder }, folder true when the name is a directory's, served by
+  // its index.html.
   async function load(name) {
-    if (!cache.has(name)) {
-      let bytes = await readFile(join(folder, name));
+    const root = await rootReady;
+    let found = await openInside(root, name);
+    let folder = false;
+    try {
+      if (found.stats.isDirectory()) {
+        const directory = found;
+        found = null;
+        await directory.handle.close();
+        folder = true;
+        name = posix.join(name, 'index.html');
+        found = await openInside(root, name);
+      }
+      const { real, handle, stats } = found;
+      if (!stats.isFile()) throw new Missing();
+      const known = cache.get(name);
+      if (known && known.real === real && known.ino === stats.ino && known.size === stats.size &&
+          known.mtimeMs === stats.mtimeMs) {
+        return { file: known, folder };
+      }
+      let bytes = await handle.readFile();
       if (transform) {
         bytes = transform(name, bytes);
-        if (bytes === null) throw new Error(`${name} is hidden`);
+        if (bytes === null) throw new Missing();
       }
-      cache.set(name, { bytes, gzipped: gzipSync(bytes, { level: 9 }) });
+      const digest = createHash('sha256').update(bytes).digest('base64url').slice(0, 22);
+      const file = {
+        real, ino: stats.ino, size: stats.size, mtimeMs: stats.mtimeMs, name, bytes,
+        gzipped: gzipSync(bytes, { level: 9 }), etag: `"${digest}"`,
+        modified: new Date(Math.floor(stats.mtimeMs / 1000) * 1000),
+      };
+      cache.set(name, file);
+      return { file, folder };
+    } finally {
+      if (found) await found.handle.close();
     }
-    return cache.get(name);
   }
-  const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const name = normalize(path === '/' ? '/index.html' : path).replace(/^(\.\.[/\\])+/, '');
-    try {
-      const file = await load(name);
-      const gzip = /\bgzip\b/.test(request.headers['accept-encoding'] || '');
-      const body = gzip ? file.gzipped : file.bytes;
-      response.writeHead(200, {
-        ...isolation,
-        'Content-Type': TYPES[extname(name)] || 'application/octet-stream',
-        'Content-Length': body.length,
-        'Cache-Control': 'no-cache',
-        ...(gzip ? { 'Content-Encoding': 'gzip' } : {}),
+
+  // Whether the browser's copy is the one it would be sent: If-None-Match when it is there
+  // (any of its tags, weak or strong), otherwise If-Modified-Since.
+  function unchanged(request, etag, modified) {
+    const tags = request.headers['if-none-match'];
+    if (tags !== undefined) {
+      return tags.split(',').some((tag) => {
+        const t = tag.trim();
+        return t === '*' || t.replace(/^W\//, '') === etag;
       });
-      response.end(request.method === 'HEAD' ? undefined : body);
-    } catch {
-      response.writeHead(404, { ...isolation, 'Content-Type': 'text/plain' });
-      response.end('not found\n');
     }
+    const since = Date.parse(request.headers['if-modified-since'] || '');
+    return !Number.isNaN(since) && modified.getTime() <= since;
+  }
+
+  function answer(response, status, headers, text) {
+    response.writeHead(status, {
+      ...isolation, ...headers, 'Content-Type': 'text/plain; charset=utf-8',
+      'Content-Length': Buffer.byteLength(text),
+    });
+    response.end(text);
+  }
+
+  async function handle(request, response) {
+    if (request.method !== 'GET' && request.method !== 'HEAD') {
+      answer(response, 405, { Allow: 'GET, HEAD' }, 'only GET and HEAD\n');
+      return;
+    }
+    const path = request_path(request.url);
+    if (path === null) {
+      answer(response, 400, {}, 'bad address\n');
+      return;
+    }
+    // Dot segments are resolved as the address's own: "/../x" is "/x".
+    const name = posix.normalize(path);
+    let file, folder;
+    try {
+      ({ file, folder } = await load(name));
+    } catch (error) {
+      if (!(error instanceof Missing) && !['ENOENT', 'ENOTDIR', 'ELOOP', 'EACCES']
+          .includes(error.code)) {
+        throw error;
+      }
+      answer(response, 404, {}, 'not found\n');
+      return;
+    }
+    if (folder && !name.endsWith('/')) {
+      // A folder named without its slash: its page's relative addresses need the slash.
+      const location = request.url.replace(/^([^?#]*)/, '$1/');
+      answer(response, 301, { Location: location }, 'moved\n');
+      return;
+    }
+    const gzip = /\bgzip\b/.test(request.headers['accept-encoding'] || '');
+    const etag = gzip ? file.etag.replace(/"$/, '-gz"') : file.etag;
+    const validators = {
+      ...isolation,
+      ETag: etag,
+      'Last-Modified': file.modified.toUTCString(),
+      // Kept, but asked about again before each use: a new build is never taken for the old.
+      'Cache-Control': 'no-cache',
+      Vary: 'Accept-Encoding',
+    };
+    if (unchanged(request, etag, file.modified)) {
+      response.writeHead(304, validators);
+      response.end();
+      return;
+    }
+    const body = gzip ? file.gzipped : file.bytes;
+    response.writeHead(200, {
+      ...validators,
+      'Content-Type': TYPES[extname(file.name)] || 'application/octet-stream',
+      'Content-Length': body.length,
+      ...(gzip ? { 'Content-Encoding': 'gzip' } : {}),
+    });
+    response.end(request.method === 'HEAD' ? undefined : body);
+  }
+
+  const server = createServer((request, response) => {
+    handle(request, response).catch((error) => {
+      // One request's failure is that request's alone; the server goes on.
+      console.error(`talvik: ${request.method} ${request.url}: ${error.message}`);
+      if (!response.headersSent) {
+        answer(response, 500, {}, 'the server failed\n');
+      } else {
+        response.destroy();
+      }
+    });
   });
   return new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(port, '127.0.0.1', () => {
-      resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
-    });
+    rootReady.then(() => {
+      server.once('error', reject);
+      server.listen(port, '127.0.0.1', () => {
+        resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
+      });
+    }, reject);
   });
 }
 
@@ -74,6 +237,11 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
     console.error('usage: node serve.mjs FOLDER [PORT]');
     process.exit(2);
   }
-  const { url } = await serve(folder, { port: Number(port || 8080) });
-  console.log(`talvik: the page is at ${url} (Ctrl-C stops the server)`);
+  try {
+    const { url } = await serve(folder, { port: Number(port || 8080) });
+    console.log(`talvik: the page is at ${url} (Ctrl-C stops the server)`);
+  } catch (error) {
+    console.error(`talvik: cannot serve ${folder}: ${error.message}`);
+    process.exit(1);
+  }
 }

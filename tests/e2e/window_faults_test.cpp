@@ -115,6 +115,60 @@ TEST_F(WindowFaults, ALostConnectionOrADestroyedWindowEndsTheRun) {
   }
 }
 
+// A window destroyed by another client ends the run as a close does, wherever the reader is:
+// just mapped (calibrating its pause, or starting the title), at the title's prompt, at a menu
+// with nothing to draw (a frozen clock), at a menu whose clock runs, and between the art page's
+// pauses; with the busy waits and with the sleeping wait. Under a window manager, SDL takes the
+// destruction for a hide and then a show, and would wait for ever to see the window unmapped.
+void expect_destroy_ends_the_run(const std::string& display) {
+  enum class Moment { kMapped, kTitle, kFrozenMenu, kMenu, kArtPage };
+  const char* const names[] = {"just mapped", "title", "menu, frozen clock", "menu", "art page"};
+  for (const char* wait : {"", "TALVIK_WAIT=sleep"}) {
+    for (Moment moment :
+         {Moment::kMapped, Moment::kTitle, Moment::kFrozenMenu, Moment::kMenu, Moment::kArtPage}) {
+      SCOPED_TRACE(std::string(names[static_cast<int>(moment)]) + (*wait ? ", sleeping" : ""));
+      std::vector<std::string> environment =
+          moment == Moment::kMenu ? e2e::reader_options("").env : env();
+      if (*wait) environment.push_back(wait);
+      WindowSession session(display, environment);
+      ASSERT_TRUE(session.wait_window(15s)) << session.output();
+      switch (moment) {
+        case Moment::kMapped: break;
+        case Moment::kTitle: ASSERT_EQ(session.wait_screen("e2e_title", true), ""); break;
+        case Moment::kFrozenMenu:
+        case Moment::kMenu: ASSERT_NO_FATAL_FAILURE(to_main_menu(session)); break;
+        case Moment::kArtPage:
+          ASSERT_NO_FATAL_FAILURE(to_main_menu(session));
+          session.keys({"8"});
+          ASSERT_EQ(session.wait_screen("menu_section_8", false), "");
+          session.keys({"2"});
+          std::this_thread::sleep_for(200ms);
+          break;
+      }
+      e2e::destroy_window(display, session.window_id());
+      const auto destroyed = Clock::now();
+      const auto ending = session.wait_exit(5s);
+      if (!ending) {
+        ADD_FAILURE() << "still running 5 s after the window was destroyed";
+        continue;
+      }
+      EXPECT_LT(Clock::now() - destroyed, 3s);
+      EXPECT_EQ(ending->status, 0) << session.output();
+      EXPECT_EQ(ending->signal, 0);
+    }
+  }
+}
+
+TEST_F(WindowFaults, ADestroyedWindowEndsTheRunUnderAWindowManager) {
+  e2e::WindowManager manager(server_.display());
+  ASSERT_TRUE(manager.failure().empty()) << manager.failure();
+  expect_destroy_ends_the_run(server_.display());
+}
+
+TEST_F(WindowFaults, ADestroyedWindowEndsTheRunWithoutAWindowManager) {
+  expect_destroy_ends_the_run(server_.display());
+}
+
 // The window takes no drops, so no drag can aim at it; and the messages of a drag sent to it
 // all the same, from a source window that has gone, change nothing.
 TEST_F(WindowFaults, TakesNoDrops) {

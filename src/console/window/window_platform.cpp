@@ -128,13 +128,16 @@ WindowPlatform::~WindowPlatform() { release(); }
 
 void WindowPlatform::release() {
   // With the connection gone, taking the window down would wait for ever for answers of the
-  // server (SDL waits to see the window unmapped): the window goes with the process.
+  // server; with the window destroyed by another client, for an unmapping that came and went
+  // (SDL waits to see the window unmapped, and may believe it shown). The window goes with the
+  // process, and so does SDL's video.
   const bool lost = link_ != nullptr && link_->connection_lost();
-  if (window_ != nullptr && !lost) SDL_DestroyWindow(window_);
+  const bool gone = !lost && window_ != nullptr && link_ != nullptr && link_->window_gone();
+  if (window_ != nullptr && !lost && !gone) SDL_DestroyWindow(window_);
   window_ = nullptr;
   // After the window, so that what the server says of its end reaches the link's handlers.
   link_.reset();
-  if (lost) return;
+  if (lost || gone) return;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }

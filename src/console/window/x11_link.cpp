@@ -38,6 +38,22 @@ int on_error(Display* display, XErrorEvent* error) {
   return g_next_handler != nullptr ? g_next_handler(display, error) : 0;
 }
 
+// SDL takes no notice of its window's destruction: it reports the unmapping that comes with it as
+// a hide, and the window manager's state vanishing with the window's properties as a show again
+// (its look at the window fails, and what it reads then says "mapped"). So the destruction is seen
+// here, among the X events SDL hands on; none of those reaches SDL's queue.
+int on_event(void*, SDL_Event* event) {
+  if (event->type != SDL_SYSWMEVENT) return 1;
+  const SDL_SysWMmsg* message = event->syswm.msg;
+  if (message != nullptr && message->subsystem == SDL_SYSWM_X11) {
+    const XEvent& x = message->msg.x11.event;
+    if (x.type == DestroyNotify && x.xdestroywindow.window == g_window.load()) {
+      g_window_destroyed.store(true);
+    }
+  }
+  return 0;
+}
+
 // Xlib's own handler of a lost connection prints its own words and exits on the spot; returning
 // hands the matter to the exit handler of the display, below (a display of SDL's other than the
 // window's keeps Xlib's, which exits).
@@ -72,12 +88,20 @@ X11Link::X11Link(SDL_Window* window) {
   g_next_handler = XSetErrorHandler(on_error);
   XSetIOErrorHandler(on_io_error);
   XSetIOErrorExitHandler(display, on_connection_lost, nullptr);
+  // Setting a filter drops what SDL has queued: here only the window's first events, which the
+  // window's first full draw answers anyway.
+  SDL_SetEventFilter(on_event, nullptr);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   if (::pipe2(stop_, O_CLOEXEC) != 0) return;
   fd_ = ConnectionNumber(display);
   watcher_ = std::thread([this] { watch(); });
 }
 
 X11Link::~X11Link() {
+  if (display_ != nullptr) {
+    SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+    SDL_SetEventFilter(nullptr, nullptr);
+  }
   if (watcher_.joinable()) {
     stopping_.store(true);
     readable_.store(false);
@@ -100,6 +124,15 @@ void X11Link::taking() {
 }
 
 bool X11Link::window_destroyed() const { return g_window_destroyed.load(); }
+
+bool X11Link::window_gone() {
+  if (display_ != nullptr && !g_connection_lost.load() && !g_window_destroyed.load()) {
+    // A round trip: for a window that is gone the server answers BadWindow, which on_error notes.
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, g_window.load(), &attributes);
+  }
+  return g_window_destroyed.load();
+}
 
 bool X11Link::connection_lost() const { return g_connection_lost.load(); }
 

@@ -30,8 +30,12 @@ class X11Link {
   bool readable() const { return readable_.load(std::memory_order_acquire); }
   // The program is about to take the events: watch for the next ones.
   void taking();
-  // Another client destroyed the window (the server then refuses every request on it).
+  // Another client destroyed the window (the server then refuses every request on it), as the
+  // events taken so far or a refused request tell.
   bool window_destroyed() const;
+  // The same, asking the server first (a round trip): for the way out, where taking the window
+  // down once it is gone would wait for ever.
+  bool window_gone();
   // The connection to the server is gone: the message naming the display has been written, and
   // every further request is dropped unsent.
   bool connection_lost() const;
