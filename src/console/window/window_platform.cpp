@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
+#include "console/host/signals.h"
 #include "console/host/system_clock.h"
 #include "console/program_exit.h"
 #include "console/window/icon.h"
@@ -219,12 +221,19 @@ void WindowPlatform::sleep_until(std::uint64_t deadline_ns, bool /*for_key*/) {
   const std::uint64_t now = host::monotonic_ns();
   if (redraw_.needs_blink()) deadline_ns = std::min(deadline_ns, redraw_.next_phase_turn_ns(now));
   if (deadline_ns <= now) return;
-  const int ms = static_cast<int>((deadline_ns - now + 999'999) / 1'000'000);
+  const std::uint64_t left = deadline_ns - now;
   if (link_->fd() >= 0) {
-    pollfd connection{link_->fd(), POLLIN, 0};
-    if (::poll(&connection, 1, ms) > 0) drew_since_pump_ = true;  // take them at the next look
+    // A signal ends the sleep too, whichever thread its handler ran on.
+    const host::WakePipe* signals = host::signal_pipe();
+    pollfd fds[2] = {{link_->fd(), POLLIN, 0}, {signals ? signals->fd() : -1, POLLIN, 0}};
+    const timespec timeout{static_cast<std::time_t>(left / 1'000'000'000u),
+                           static_cast<long>(left % 1'000'000'000u)};
+    if (::ppoll(fds, 2, &timeout, nullptr) > 0) {
+      if (fds[0].revents != 0) drew_since_pump_ = true;  // take them at the next look
+      if (fds[1].revents != 0) signals->drain();
+    }
   } else {
-    SDL_WaitEventTimeout(nullptr, ms);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>((left + 999'999) / 1'000'000));
     drew_since_pump_ = true;
   }
 }
