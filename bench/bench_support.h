@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/child_process.h"
+#include "testing/child_process.h"
 
 namespace bench {
 

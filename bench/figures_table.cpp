@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/child_process.h"
+#include "testing/child_process.h"
 
 namespace bench {
 

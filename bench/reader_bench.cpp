@@ -27,9 +27,9 @@
 #include "bench_support.h"
 #include "cursor_tracker.h"
 #include "figures_table.h"
-#include "support/child_process.h"
-#include "support/proc_stats.h"
-#include "support/pty_session.h"
+#include "testing/child_process.h"
+#include "testing/proc_stats.h"
+#include "testing/pty_session.h"
 
 #ifndef TALVIK_BINARY
 #error "TALVIK_BINARY must name the program to measure"

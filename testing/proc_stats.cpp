@@ -1,4 +1,4 @@
-#include "support/proc_stats.h"
+#include "testing/proc_stats.h"
 
 #include <dirent.h>
 #include <unistd.h>
