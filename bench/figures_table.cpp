@@ -132,11 +132,15 @@ void print_tables(const Figures& figures, const std::vector<Strain>& strains, bo
   table.row({"bytes to the terminal per second, menu idle, clock running",
              table.show("menu.bytes_per_s", "%.1f B/s") + " (the clock's seconds)",
              table.show_if("less", "`less` at its prompt: ", "less.bytes_per_s", "%.0f B/s")});
-  table.row({"wake-ups a second of the program thread, menu idle (the tick thread aside)",
-             table.show("menu.program_thread_wakeups_per_s", "%.1f") +
-                 " (the busy poll never sleeps)" +
-                 and_sleeping("menu.program_thread_wakeups_per_s", "%.1f"),
-             ""});
+  table.row(
+      {"wake-ups a second of the program thread, menu idle (the tick thread aside)",
+       table.show("menu.program_thread_wakeups_per_s", "%.1f") + " (the busy poll never sleeps)" +
+           (sleeping
+                ? "; " + table.show("sleep.menu.program_thread_wakeups_per_s", "%.1f") +
+                      " with `TALVIK_WAIT=sleep`, its processor time " +
+                      table.show("sleep.menu.program_thread_cpu_us_per_s", "%.0f µs") + " a second"
+                : std::string()),
+       ""});
   table.row({"the clock's change on the terminal after its second, menu idle, median / worst of 5",
              table.show("menu.clock_late_ms.median", "%.1f ms") + " / " +
                  table.show("menu.clock_late_ms.max", "%.1f ms") +

@@ -176,6 +176,7 @@ void measure_idle(PtySession& talvik, PtySession* less, const Strain& strain, Fi
   const double less_cpu = less ? process_cpu_seconds(less->pid()) : 0;
   const auto audio_ns = testing_support::threads_cpu_ns(talvik.pid(), "SDLAudio");
   const auto sleeps = testing_support::thread_sleeps(talvik.pid(), talvik.pid());
+  const auto program_ns = testing_support::thread_cpu_ns(talvik.pid(), talvik.pid());
   const auto begin = Clock::now();
   if (less) {
     PtySession::pump_all({&talvik, less}, kIdleWindow);
@@ -183,11 +184,16 @@ void measure_idle(PtySession& talvik, PtySession* less, const Strain& strain, Fi
     talvik.pump_for(kIdleWindow);
   }
   const double wall = seconds_between(begin, Clock::now());
-  // The program thread's own wake-ups: every sleep it went to ended in one.
+  // The program thread's own wake-ups (every sleep it went to ended in one) and processor time.
   const auto sleeps_after = testing_support::thread_sleeps(talvik.pid(), talvik.pid());
   if (sleeps && sleeps_after) {
     figures.add(menu + "program_thread_wakeups_per_s",
                 static_cast<double>(*sleeps_after - *sleeps) / wall, "wakeups/s");
+  }
+  const auto program_ns_after = testing_support::thread_cpu_ns(talvik.pid(), talvik.pid());
+  if (program_ns && program_ns_after) {
+    figures.add(menu + "program_thread_cpu_us_per_s",
+                (*program_ns_after - *program_ns) / 1e3 / wall, "us/s");
   }
   measure_clock_lateness(talvik, talvik_bytes, menu, figures);
   figures.add(menu + "bytes_per_s",

@@ -82,6 +82,14 @@ std::optional<double> threads_cpu_ns(pid_t pid, std::string_view prefix) {
   return total;
 }
 
+std::optional<double> thread_cpu_ns(pid_t pid, pid_t tid) {
+  std::istringstream schedstat(read_text_file("/proc/" + std::to_string(pid) + "/task/" +
+                                              std::to_string(tid) + "/schedstat"));
+  double ns = 0;
+  if (!(schedstat >> ns)) return std::nullopt;
+  return ns;
+}
+
 std::optional<long> resident_kb(pid_t pid) {
   std::istringstream status(read_text_file(proc_path(pid, "status")));
   for (std::string line; std::getline(status, line);) {
