@@ -1,9 +1,5 @@
 #include "console/host/host.h"
 
-#ifndef __EMSCRIPTEN__
-#include <poll.h>
-#endif
-
 #include <algorithm>
 #include <ctime>
 
@@ -148,12 +144,9 @@ void Host::sleep_until(std::uint64_t deadline_ns, bool for_key) {
   // A pause: the keys wait, a signal ends the sleep.
   const std::uint64_t now = monotonic_ns();
   if (deadline_ns <= now) return;
-  const std::uint64_t left = deadline_ns - now;
-  const timespec timeout{static_cast<std::time_t>(left / 1'000'000'000u),
-                         static_cast<long>(left % 1'000'000'000u)};
   const WakePipe* signals = signal_pipe();
   pollfd wake{signals ? signals->fd() : -1, POLLIN, 0};
-  if (::ppoll(&wake, 1, &timeout, nullptr) > 0) signals->drain();
+  if (poll_for(&wake, 1, deadline_ns - now) > 0) signals->drain();
 #endif
 }
 

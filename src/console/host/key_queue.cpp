@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-#ifndef __EMSCRIPTEN__
-#include <poll.h>
-
-#include <ctime>
-#endif
-
 #include "console/host/system_clock.h"
 #include "console/keys.h"
 
@@ -125,11 +119,8 @@ bool KeyQueue::wait_until(std::uint64_t deadline_ns, const WakePipe* also) {
     }
     const std::uint64_t now = monotonic_ns();
     if (now >= deadline_ns) break;
-    const std::uint64_t left = std::min(deadline_ns - now, kLongestSleepNs);
-    const timespec timeout{static_cast<std::time_t>(left / 1'000'000'000u),
-                           static_cast<long>(left % 1'000'000'000u)};
     pollfd fds[2] = {{arrived_.fd(), POLLIN, 0}, {also ? also->fd() : -1, POLLIN, 0}};
-    const int ready = ::ppoll(fds, 2, &timeout, nullptr);
+    const int ready = poll_for(fds, 2, std::min(deadline_ns - now, kLongestSleepNs));
     if (ready > 0 && fds[0].revents != 0) arrived_.drain();
     if (ready > 0 && fds[1].revents != 0) {
       also->drain();

@@ -1,9 +1,6 @@
 #include "console/host/ticker.h"
 
 #ifndef __EMSCRIPTEN__
-#include <poll.h>
-
-#include <ctime>
 #include <stdexcept>
 #endif
 
@@ -76,10 +73,8 @@ bool Ticker::sleep_until(std::chrono::steady_clock::time_point due, int stop_fd)
   using namespace std::chrono;
   for (auto now = steady_clock::now(); now < due; now = steady_clock::now()) {
     const auto left = duration_cast<nanoseconds>(due - now).count();
-    const timespec timeout{static_cast<std::time_t>(left / 1'000'000'000),
-                           static_cast<long>(left % 1'000'000'000)};
     pollfd stop{stop_fd, POLLIN, 0};
-    if (::ppoll(&stop, 1, &timeout, nullptr) > 0) return true;
+    if (poll_for(&stop, 1, static_cast<std::uint64_t>(left)) > 0) return true;
   }
   return false;
 }

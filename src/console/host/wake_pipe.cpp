@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <utility>
 
 #include "console/host/signals.h"
@@ -35,6 +36,14 @@ void WakePipe::drain() const noexcept {
   while (::read(ends_[0], bytes, sizeof bytes) > 0) {
   }
 }
+
+#ifndef __EMSCRIPTEN__
+int poll_for(pollfd* fds, nfds_t count, std::uint64_t ns) {
+  const timespec timeout{static_cast<std::time_t>(ns / 1'000'000'000u),
+                         static_cast<long>(ns % 1'000'000'000u)};
+  return ::ppoll(fds, count, &timeout, nullptr);
+}
+#endif
 
 bool StoppableThread::start(std::function<void(int stop_fd)> body) {
   if (!ok() || running()) return false;

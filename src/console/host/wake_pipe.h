@@ -2,6 +2,9 @@
 // and the threads of our own that sleep on one until they are asked to end.
 #pragma once
 
+#include <poll.h>
+
+#include <cstdint>
 #include <functional>
 #include <thread>
 
@@ -30,6 +33,12 @@ class WakePipe {
  private:
   int ends_[2] = {-1, -1};
 };
+
+#ifndef __EMSCRIPTEN__
+// Sleeps in poll on `fds` for at most `ns` nanoseconds, to the nanosecond (poll's own timeout is in
+// milliseconds, too coarse for a pause); returns what ppoll returns. The page's threads have none.
+int poll_for(pollfd* fds, nfds_t count, std::uint64_t ns);
+#endif
 
 // A thread of our own that sleeps in poll, on descriptors of its own and on the descriptor it is
 // given, and returns once that one is readable: the request to end. It runs with the

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "console/host/signals.h"
@@ -226,9 +225,7 @@ void WindowPlatform::sleep_until(std::uint64_t deadline_ns, bool /*for_key*/) {
     // A signal ends the sleep too, whichever thread its handler ran on.
     const host::WakePipe* signals = host::signal_pipe();
     pollfd fds[2] = {{link_->fd(), POLLIN, 0}, {signals ? signals->fd() : -1, POLLIN, 0}};
-    const timespec timeout{static_cast<std::time_t>(left / 1'000'000'000u),
-                           static_cast<long>(left % 1'000'000'000u)};
-    if (::ppoll(fds, 2, &timeout, nullptr) > 0) {
+    if (host::poll_for(fds, 2, left) > 0) {
       if (fds[0].revents != 0) drew_since_pump_ = true;  // take them at the next look
       if (fds[1].revents != 0) signals->drain();
     }
