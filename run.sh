@@ -10,7 +10,16 @@ if [ "${1:-}" = web ]; then
   TALVIK_PACKAGES="emscripten dpkg-dev$(command -v node >/dev/null 2>&1 || echo ' nodejs')" \
     source "$(dirname "$0")/scripts/setup.sh"
   echo "talvik: building the page into build/web/page/ (the first time takes a minute)"
-  talvik_build "$talvik_root/build" talvik_web >/dev/null
+  # What the build says (emcmake's configure line, the fetch of libxmp's source) is shown only when
+  # it fails.
+  build_log=$(mktemp)
+  if ! talvik_build "$talvik_root/build" talvik_web >"$build_log" 2>&1; then
+    cat "$build_log" >&2
+    rm -f "$build_log"
+    echo "talvik: the page could not be built" >&2
+    exit 1
+  fi
+  rm -f "$build_log"
   exec node "$talvik_root/web/serve.mjs" "$talvik_root/build/web/page" "${2:-8080}"
 fi
 echo "talvik: checking the Debian packages it needs"

@@ -7,12 +7,13 @@
 # ctest runs as many tests at once as there are processors; the few that need a quiet machine run
 # alone (tests/CMakeLists.txt lists them).
 set -euo pipefail
-# strace: reader_bench's count of system calls at a menu. matchbox-window-manager: the window
+# strace: reader_bench's count of system calls at a menu; xmp and openmpt123: the players it
+# compares the reader's audio with (at the reader's rate). matchbox-window-manager: the window
 # tests' full screen, which only a window manager grants. clang and its runtime: the second
 # compiler's warnings and the fuzzer. emscripten, chromium, dpkg-dev (to unpack libxmp's source
 # package) and npm (unless a node of its own brings one): the browser page and its tests.
 web_packages="emscripten chromium dpkg-dev$(command -v npm >/dev/null 2>&1 || echo ' npm')"
-TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils xvfb xdotool x11-apps strace matchbox-window-manager clang clang-format libclang-rt-14-dev $web_packages" source "$(dirname "$0")/scripts/setup.sh"
+TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils xvfb xdotool x11-apps strace xmp openmpt123 matchbox-window-manager clang clang-format libclang-rt-14-dev $web_packages" source "$(dirname "$0")/scripts/setup.sh"
 
 echo "talvik: checking the formatting"
 (cd "$talvik_root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)

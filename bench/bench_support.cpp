@@ -1,7 +1,5 @@
 #include "bench_support.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -71,15 +69,18 @@ std::optional<double> Figures::get(const std::string& name) const {
 }
 
 std::vector<std::string> Strain::wrap(std::vector<std::string> argv) const {
-  if (name == "pinned") argv.insert(argv.begin(), {"taskset", "-c", "0"});
+  if (name == "pinned") {
+    const std::vector<int> allowed = testing_support::allowed_processors();
+    const int first = allowed.empty() ? 0 : allowed.front();
+    argv.insert(argv.begin(), {"taskset", "-c", std::to_string(first)});
+  }
   if (name == "sleep") argv.insert(argv.begin(), {"env", "TALVIK_WAIT=sleep"});
   return argv;
 }
 
 std::unique_ptr<testing_support::BusyProcesses> Strain::begin() const {
   if (name != "busy") return nullptr;
-  return std::make_unique<testing_support::BusyProcesses>(
-      static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)));
+  return std::make_unique<testing_support::BusyProcesses>(testing_support::allowed_processors());
 }
 
 std::optional<std::vector<Strain>> parse_strains(std::string_view list) {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/child_process.h"
+#include "testing/child_process.h"
 
 namespace bench {
 
@@ -53,10 +53,11 @@ struct Strain {
   // "plain", "pinned", "busy", or "sleep" (the program's sleeping mode, TALVIK_WAIT=sleep, on an
   // otherwise plain machine); figure names of a strained run start with it.
   std::string name;
-  // What a measured program is run under: nothing, taskset pinning it to processor 0, or env
-  // setting TALVIK_WAIT=sleep.
+  // What a measured program is run under: nothing, taskset pinning it to the first processor it
+  // may use (testing_support::allowed_processors), or env setting TALVIK_WAIT=sleep.
   std::vector<std::string> wrap(std::vector<std::string> argv) const;
-  // Starts what the strain needs (busy processes, one per processor) until the result is gone.
+  // Starts what the strain needs (busy processes, one bound to each processor the bench may use)
+  // until the result is gone.
   std::unique_ptr<testing_support::BusyProcesses> begin() const;
   // "" for the plain run, else the name and a dot.
   std::string prefix() const { return name == "plain" ? "" : name + "."; }

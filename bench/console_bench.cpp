@@ -18,7 +18,7 @@
 #include "console/console.h"
 #include "console/host/signals.h"
 #include "console/terminal/terminal_platform.h"
-#include "support/pty_session.h"
+#include "testing/pty_session.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/child_process.h"
+#include "testing/child_process.h"
 
 namespace bench {
 
@@ -19,10 +19,10 @@ class Table {
     const auto value = figures_.get(name);
     return value ? format(pattern, *value * scale) : "not measured";
   }
-  // The same for a figure of a program that may not be installed: "" without it.
+  // The same for a figure of a program that may not be installed: without it, the cell says so.
   std::string show_if(const char* program, const std::string& text, const std::string& name,
                       const char* pattern, double scale = 1) const {
-    if (!testing_support::on_path(program)) return "";
+    if (!testing_support::on_path(program)) return format("`%s`: not installed", program);
     return text + show(name, pattern, scale);
   }
   void row(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
@@ -132,29 +132,57 @@ void print_tables(const Figures& figures, const std::vector<Strain>& strains, bo
   table.row({"bytes to the terminal per second, menu idle, clock running",
              table.show("menu.bytes_per_s", "%.1f B/s") + " (the clock's seconds)",
              table.show_if("less", "`less` at its prompt: ", "less.bytes_per_s", "%.0f B/s")});
+  table.row(
+      {"wake-ups a second of the program thread, menu idle (the tick thread aside)",
+       table.show("menu.program_thread_wakeups_per_s", "%.1f") + " (the busy poll never sleeps)" +
+           (sleeping
+                ? "; " + table.show("sleep.menu.program_thread_wakeups_per_s", "%.1f") +
+                      " with `TALVIK_WAIT=sleep`, its processor time " +
+                      table.show("sleep.menu.program_thread_cpu_us_per_s", "%.0f µs") + " a second"
+                : std::string()),
+       ""});
+  table.row({"the clock's change on the terminal after its second, menu idle, median / worst of 5",
+             table.show("menu.clock_late_ms.median", "%.1f ms") + " / " +
+                 table.show("menu.clock_late_ms.max", "%.1f ms") +
+                 (sleeping ? "; " + table.show("sleep.menu.clock_late_ms.median", "%.1f ms") +
+                                 " / " + table.show("sleep.menu.clock_late_ms.max", "%.1f ms") +
+                                 " with `TALVIK_WAIT=sleep`"
+                           : std::string()),
+             ""});
   table.row({"system calls per second, menu idle (strace; a lower bound)",
              table.show("menu.syscalls_per_s", "%.0f") + " in all, " +
                  table.show("menu.program_thread_syscalls_per_s", "%.0f") +
                  " on the program thread" + and_sleeping("menu.syscalls_per_s", "%.0f in all"),
              ""});
   table.row({"resident memory at a menu, music playing", table.show("menu.resident", "%.1f MB"),
-             table.show_if("less", "`less`: ", "less.resident", "%.1f MB") +
-                 table.show_if("openmpt123", ", `openmpt123` playing the tune: ",
-                               "openmpt.resident", "%.1f MB")});
+             table.show_if("less", "`less`: ", "less.resident", "%.1f MB") + "; " +
+                 table.show_if("xmp", "`xmp` playing the tune: ", "xmp.resident", "%.1f MB") +
+                 ", " +
+                 table.show_if("openmpt123", "`openmpt123`: ", "openmpt.resident", "%.1f MB")});
   table.row({"CPU at an idle menu",
              table.show("menu.cpu_percent", "%.0f %% of one core") + " (the menus' busy poll)" +
                  and_sleeping("menu.cpu_percent", "%.2f %%"),
              table.show_if("less", "`less`: ", "less.cpu_percent", "%.0f %%")});
-  table.row({"CPU per second of audio",
+  table.row({"CPU per second of audio, 16-bit stereo at 10 kHz",
              table.show("music_callback_cpu_real_time", "%.2f ms", 1e-3) + " in the callback, " +
                  table.show("menu.audio_thread_us_per_s", "%.1f ms", 1e-3) +
                  " for SDL's whole audio thread",
-             table.show_if("openmpt123", "`openmpt123` playing: ",
-                           "openmpt.realtime_us_per_audio_s", "%.1f ms", 1e-3)});
+             table.show_if("xmp", "`xmp` playing at the same rate: ", "xmp.realtime_us_per_audio_s",
+                           "%.1f ms", 1e-3) +
+                 "; " +
+                 table.show_if("openmpt123", "`openmpt123`: ", "openmpt.realtime_us_per_audio_s",
+                               "%.1f ms", 1e-3)});
   table.row({"time from `start_music` to the first audible sample",
              table.show("music_first_audible_median", "%.1f ms") +
                  " (plus one 51 ms buffer on a real device)",
              ""});
+  table.row(
+      {"time from the program's start to its first sound (SDL's disk output, seen from "
+       "outside), median / worst of 5",
+       table.show("first_sample_from_start.median", "%.0f ms") + " / " +
+           table.show("first_sample_from_start.max", "%.0f ms") +
+           " (the pause calibration comes first)",
+       ""});
   table.print({"figure", "TALVIK", "what a user would otherwise run"});
 }
 

@@ -1,5 +1,6 @@
 // Figures of the real program on a pseudo-terminal, with music playing, side by side with what a
-// user would otherwise run (less for a text, openmpt123 for the tune). Each figure is printed as
+// user would otherwise run (less for a text, xmp and openmpt123 for the tune, at the reader's
+// sample rate). Each figure is printed as
 // a line "name value unit" as soon as it is measured; the tables of the README follow, built from
 // those lines alone, and the run fails when a figure a table names was never printed.
 // Usage: reader_bench [--runs N] [--strain plain,pinned,busy,sleep] [--program PATH]
@@ -27,9 +28,9 @@
 #include "bench_support.h"
 #include "cursor_tracker.h"
 #include "figures_table.h"
-#include "support/child_process.h"
-#include "support/proc_stats.h"
-#include "support/pty_session.h"
+#include "testing/child_process.h"
+#include "testing/proc_stats.h"
+#include "testing/pty_session.h"
 
 #ifndef TALVIK_BINARY
 #error "TALVIK_BINARY must name the program to measure"
@@ -61,10 +62,12 @@ constexpr auto kIdleWindow = 5s;
 constexpr auto kTraceWindow = 3s;
 constexpr auto kMenuSettle = 500ms;
 constexpr int kTextLines = 100;
-// openmpt123's defaults, passed explicitly so the pace of reading its output is known.
-constexpr int kOpenmptRate = 48000;
-constexpr double kOpenmptBytesPerSecond = kOpenmptRate * 2 * 4.0;
-constexpr std::chrono::milliseconds kOpenmptPlay = 3s, kOpenmptWarmUp = 500ms;
+// The other players render what the reader's player renders: 16-bit stereo at its rate.
+constexpr int kReaderRate = 10000;
+constexpr double kAudioBytesPerSecond = kReaderRate * 2 * 2.0;
+constexpr std::chrono::milliseconds kPlayerPlay = 3s, kPlayerWarmUp = 500ms;
+// How long the first sample may take to reach SDL's disk output.
+constexpr auto kFirstSampleWatch = 5s;
 
 double seconds_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
@@ -138,6 +141,31 @@ void measure_prompt_sweep(PtySession& talvik, const Strain& strain, Figures& fig
   figures.add(name + ".runs", static_cast<double>(spread.count), "count");
 }
 
+// How long after the second of the time of day its digit reached the terminal, for every second
+// the idle menu's clock drew from output offset `from` on: the first read of each second's redraw,
+// on the real-time clock.
+void measure_clock_lateness(const PtySession& talvik, std::size_t from, const std::string& menu,
+                            Figures& figures) {
+  using namespace std::chrono;
+  const auto real_minus_steady =
+      system_clock::now().time_since_epoch() -
+      duration_cast<system_clock::duration>(Clock::now().time_since_epoch());
+  std::vector<double> late_ms;
+  std::optional<Clock::time_point> last;
+  for (const PtySession::Chunk& chunk : talvik.chunks()) {
+    if (chunk.end <= from) continue;
+    if (last && chunk.arrived - *last < kSameFrame) continue;
+    last = chunk.arrived;
+    const auto real =
+        duration_cast<system_clock::duration>(chunk.arrived.time_since_epoch()) + real_minus_steady;
+    late_ms.push_back(static_cast<double>(duration_cast<microseconds>(real % 1s).count()) / 1e3);
+  }
+  if (late_ms.empty()) return;
+  const bench::Spread spread = bench::spread_of(late_ms);
+  figures.add(menu + "clock_late_ms.median", spread.median, "ms");
+  figures.add(menu + "clock_late_ms.max", spread.high, "ms");
+}
+
 // The menu idle for the same seconds as less at its prompt, when less runs.
 void measure_idle(PtySession& talvik, PtySession* less, const Strain& strain, Figures& figures) {
   const std::string menu = strain.prefix() + "menu.";
@@ -147,6 +175,8 @@ void measure_idle(PtySession& talvik, PtySession* less, const Strain& strain, Fi
   const double talvik_cpu = process_cpu_seconds(talvik.pid());
   const double less_cpu = less ? process_cpu_seconds(less->pid()) : 0;
   const auto audio_ns = testing_support::threads_cpu_ns(talvik.pid(), "SDLAudio");
+  const auto sleeps = testing_support::thread_sleeps(talvik.pid(), talvik.pid());
+  const auto program_ns = testing_support::thread_cpu_ns(talvik.pid(), talvik.pid());
   const auto begin = Clock::now();
   if (less) {
     PtySession::pump_all({&talvik, less}, kIdleWindow);
@@ -154,6 +184,18 @@ void measure_idle(PtySession& talvik, PtySession* less, const Strain& strain, Fi
     talvik.pump_for(kIdleWindow);
   }
   const double wall = seconds_between(begin, Clock::now());
+  // The program thread's own wake-ups (every sleep it went to ended in one) and processor time.
+  const auto sleeps_after = testing_support::thread_sleeps(talvik.pid(), talvik.pid());
+  if (sleeps && sleeps_after) {
+    figures.add(menu + "program_thread_wakeups_per_s",
+                static_cast<double>(*sleeps_after - *sleeps) / wall, "wakeups/s");
+  }
+  const auto program_ns_after = testing_support::thread_cpu_ns(talvik.pid(), talvik.pid());
+  if (program_ns && program_ns_after) {
+    figures.add(menu + "program_thread_cpu_us_per_s",
+                (*program_ns_after - *program_ns) / 1e3 / wall, "us/s");
+  }
+  measure_clock_lateness(talvik, talvik_bytes, menu, figures);
   figures.add(menu + "bytes_per_s",
               static_cast<double>(talvik.output().size() - talvik_bytes) / wall, "B/s");
   figures.add(menu + "cpu_percent", 100 * (process_cpu_seconds(talvik.pid()) - talvik_cpu) / wall,
@@ -349,12 +391,35 @@ std::unique_ptr<PtySession> start_less(int runs, const std::string& text, Figure
   }
 }
 
-// openmpt123 at real time: its raw output is read at the pace a sound card would take it.
-void measure_openmpt_realtime(const std::string& tune, Figures& figures) {
-  testing_support::PipedChild openmpt({"openmpt123", "-q", "--batch", "--stdout", "--samplerate",
-                                       std::to_string(kOpenmptRate), "--channels", "2", "--float",
-                                       tune});
-  const int out = openmpt.output_fd();
+// Another player of the tune, on the command line, writing raw 16-bit stereo at the reader's rate
+// to its standard output; `name` is its figures' prefix.
+struct OtherPlayer {
+  const char* program;
+  std::string name;
+  std::vector<std::string> argv;
+};
+
+std::vector<OtherPlayer> other_players(const std::string& tune) {
+  const std::string rate = std::to_string(kReaderRate);
+  return {
+      // libxmp's own player, mixing as the reader's libxmp does (linear interpolation, the
+      // ProTracker mode).
+      {"xmp",
+       "xmp",
+       {"xmp", "-q", "--nocmd", "--norc", "-f", rate, "-i", "linear", "-e", "protracker", "-c",
+        tune}},
+      {"openmpt123",
+       "openmpt",
+       {"openmpt123", "-q", "--batch", "--stdout", "--samplerate", rate, "--channels", "2",
+        "--no-float", tune}},
+  };
+}
+
+// The player at real time: its raw output is read at the pace a sound card would take it, and its
+// CPU time per second of audio is what it costs while it plays.
+void measure_player_realtime(const OtherPlayer& player, Figures& figures) {
+  testing_support::PipedChild child(player.argv);
+  const int out = child.output_fd();
   ::fcntl(out, F_SETFL, ::fcntl(out, F_GETFL) | O_NONBLOCK);
   const auto begin = Clock::now();
   double taken = 0;
@@ -362,40 +427,75 @@ void measure_openmpt_realtime(const std::string& tune, Figures& figures) {
   Clock::time_point measure_begin;
   char buffer[65536];
   // The warm-up holds loading and the pipe filling at once; it is left out.
-  while (Clock::now() - begin < kOpenmptPlay) {
-    const double owed = seconds_between(begin, Clock::now()) * kOpenmptBytesPerSecond - taken;
+  while (Clock::now() - begin < kPlayerPlay) {
+    const double owed = seconds_between(begin, Clock::now()) * kAudioBytesPerSecond - taken;
     if (owed >= 1) {
       const ssize_t n =
           ::read(out, buffer, std::min(sizeof buffer, static_cast<std::size_t>(owed)));
       if (n > 0) taken += static_cast<double>(n);
     }
-    if (!cpu_ns_begin && Clock::now() - begin >= kOpenmptWarmUp) {
-      cpu_ns_begin = testing_support::threads_cpu_ns(openmpt.pid(), "");
+    if (!cpu_ns_begin && Clock::now() - begin >= kPlayerWarmUp) {
+      cpu_ns_begin = testing_support::threads_cpu_ns(child.pid(), "");
       measure_begin = Clock::now();
     }
     std::this_thread::sleep_for(5ms);
   }
-  const auto cpu_ns_end = testing_support::threads_cpu_ns(openmpt.pid(), "");
+  const auto cpu_ns_end = testing_support::threads_cpu_ns(child.pid(), "");
   if (cpu_ns_begin && cpu_ns_end) {
-    figures.add("openmpt.realtime_us_per_audio_s",
+    figures.add(player.name + ".realtime_us_per_audio_s",
                 (*cpu_ns_end - *cpu_ns_begin) / 1e3 / seconds_between(measure_begin, Clock::now()),
                 "us/s");
   }
-  if (const auto kb = testing_support::resident_kb(openmpt.pid())) {
-    figures.add("openmpt.resident", static_cast<double>(*kb) / 1024, "MB");
+  if (const auto kb = testing_support::resident_kb(child.pid())) {
+    figures.add(player.name + ".resident", static_cast<double>(*kb) / 1024, "MB");
   }
 }
 
 // The whole tune rendered as fast as it goes, as CPU time per second of audio: the whole process,
 // start and loading included.
-void measure_openmpt_flat_out(const std::string& tune, Figures& figures) {
-  const testing_support::Finished run = testing_support::run_to_end(
-      {"openmpt123", "-q", "--batch", "--stdout", "--samplerate", std::to_string(kOpenmptRate),
-       "--channels", "2", "--float", tune},
-      false);
-  const double audio_seconds = static_cast<double>(run.bytes) / (kOpenmptRate * 2 * 4);
+void measure_player_flat_out(const OtherPlayer& player, Figures& figures) {
+  const testing_support::Finished run = testing_support::run_to_end(player.argv, false);
+  const double audio_seconds = static_cast<double>(run.bytes) / kAudioBytesPerSecond;
   if (run.status != 0 || audio_seconds <= 0) return;
-  figures.add("openmpt.flat_out_us_per_audio_s", run.cpu_seconds * 1e6 / audio_seconds, "us/s");
+  figures.add(player.name + ".flat_out_us_per_audio_s", run.cpu_seconds * 1e6 / audio_seconds,
+              "us/s");
+}
+
+// From the program's start to the first sample that is not silence in SDL's disk output, as a
+// listener would hear it (a real device adds its buffer), over `runs` starts.
+void measure_first_sample(const Options& options, const std::string& folder, Figures& figures) {
+  const std::string file = folder + "/first-sample.raw";
+  std::vector<double> times;
+  for (int run = 0; run < options.runs; ++run) {
+    ::unlink(file.c_str());
+    PtySession talvik({options.program}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file},
+                      folder_of(options.program));
+    int fd = -1;
+    off_t read_so_far = 0;
+    std::optional<Clock::time_point> heard;
+    while (!heard && Clock::now() - talvik.started() < kFirstSampleWatch) {
+      talvik.pump_for(1ms);
+      if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      std::int16_t samples[4096];
+      for (ssize_t n; (n = ::pread(fd, samples, sizeof samples, read_so_far)) >= 2;) {
+        read_so_far += n / 2 * 2;  // a half sample is read again with its other half
+        const auto end = samples + n / 2;
+        if (std::find_if(samples, end, [](std::int16_t v) { return v != 0; }) != end) {
+          heard = Clock::now();
+          break;
+        }
+      }
+    }
+    if (fd >= 0) ::close(fd);
+    talvik.stop(SIGTERM, 2000ms);
+    if (heard) times.push_back(seconds_between(talvik.started(), *heard));
+  }
+  ::unlink(file.c_str());
+  if (times.empty()) return;
+  const bench::Spread spread = bench::spread_of(times);
+  figures.add("first_sample_from_start.median", spread.median * 1e3, "ms");
+  figures.add("first_sample_from_start.max", spread.high * 1e3, "ms");
 }
 
 // --- One strain -------------------------------------------------------------------------------
@@ -489,9 +589,9 @@ int main(int argc, char** argv) {
   const auto bench_start = Clock::now();
   std::printf(
       "# reader_bench: %s on an 80x25 pseudo-terminal, TERM=xterm-256color, SDL disk audio "
-      "to /dev/null at real time; %ld processors, load %s\n",
-      options->program.c_str(), ::sysconf(_SC_NPROCESSORS_ONLN),
-      testing_support::load_average().c_str());
+      "to /dev/null at real time; %zu of %ld processors allowed, load %s\n",
+      options->program.c_str(), testing_support::allowed_processors().size(),
+      ::sysconf(_SC_NPROCESSORS_ONLN), testing_support::load_average().c_str());
 
   char folder_pattern[] = "/tmp/reader-bench-XXXXXX";
   if (::mkdtemp(folder_pattern) == nullptr) return 1;
@@ -500,9 +600,17 @@ int main(int argc, char** argv) {
 
   Figures figures;
   for (const Strain& strain : options->strains) measure_under(strain, *options, text, figures);
-  if (testing_support::on_path("openmpt123")) {
-    measure_openmpt_realtime(TALVIK_TUNE, figures);
-    measure_openmpt_flat_out(TALVIK_TUNE, figures);
+  for (const OtherPlayer& player : other_players(TALVIK_TUNE)) {
+    if (!testing_support::on_path(player.program)) {
+      std::printf("# %s is not installed: its cells of the tables say so\n", player.program);
+      continue;
+    }
+    measure_player_realtime(player, figures);
+    measure_player_flat_out(player, figures);
+  }
+  if (std::any_of(options->strains.begin(), options->strains.end(),
+                  [](const Strain& strain) { return strain.name == "plain"; })) {
+    measure_first_sample(*options, folder, figures);
   }
   const testing_support::Finished music =
       testing_support::run_to_end({MUSIC_BENCH, folder_of(options->program)}, true);

@@ -22,8 +22,8 @@
 
 #include "bench_support.h"
 #include "figures_table.h"
-#include "support/browser_session.h"
-#include "support/proc_stats.h"
+#include "testing/browser_session.h"
+#include "testing/proc_stats.h"
 
 namespace {
 

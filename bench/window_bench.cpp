@@ -21,10 +21,10 @@
 #include "console/window/window_platform.h"
 #include "music/silent_player.h"
 #include "reader/reader.h"
-#include "support/child_process.h"
-#include "support/proc_stats.h"
-#include "support/pty_session.h"
-#include "support/xvfb_server.h"
+#include "testing/child_process.h"
+#include "testing/proc_stats.h"
+#include "testing/pty_session.h"
+#include "testing/xvfb_server.h"
 #include "x11_watch.h"
 
 namespace {

@@ -9,7 +9,7 @@
 set -euo pipefail
 source_package=$1 version=$2 binary=$3 dest=$4
 
-# "libxmp-dev |    4.5.0-2 | http://deb.debian.org/debian bookworm/main amd64 Packages"
+# "libxmp-dev |    4.5.0-2 | http://deb.example.org/debian bookworm/main amd64 Packages"
 archive=$(apt-cache madison "$binary" | awk -F'|' -v v="$version" \
   '{ gsub(/ /, "", $2) } $2 == v { print $3; exit }')
 if [ -z "$archive" ]; then

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the art page's picture, a rocket lifting off beside its launch tower on a column of
-flame and smoke, and writes it to src/reader/art_picture.cpp.
+flame and smoke, and writes it, with the page's heading and caption, to
+src/reader/document/art_picture.cpp.
 
 The picture is drawn as a field of "ink" values, how bright each cell is (None for an empty
 cell), on a grid of 160 rows by 68 columns. The values are laid out so that about 0.7 and more
@@ -10,7 +11,9 @@ cell by cell at the edges of the smoke, where a ragged edge does no harm, until 
 exactly the wanted numbers of characters and of shaded cells; and the cells are ranked by
 their ink and given out as shades in exactly the wanted numbers.
 
-Run by hand:  python3 tools/make_art.py [--print | --stats]
+Run by hand:  python3 tools/make_art.py [--print | --stats | --check] [output path]
+(default: src/reader/document/art_picture.cpp beside tools/). --check writes nothing: it fails,
+naming the first line that differs, when the file is not what this script writes.
 Standard library only, and deterministic: the same picture on every run.
 """
 
@@ -29,6 +32,7 @@ WANTED = {SPACE: 2984, LIGHT: 3453, MEDIUM: 819, DARK: 1361, FULL: 9}
 WANTED_TOTAL = sum(WANTED.values())  # 8626 characters in all
 WANTED_INK = WANTED_TOTAL - WANTED[SPACE]  # 5642 shaded cells
 
+HEADING = "8.2 Kewl Ascii Art"
 CAPTION = "Lift-Off!!"
 CAPTION_LINE = " " * 29 + "....." + CAPTION + "....."
 
@@ -468,11 +472,11 @@ def cpp_literal(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
-def write_cpp(path, lines):
+def cpp_text(lines):
     out = [
         "// The art page's picture, a rocket lifting off from its launch tower, and its caption.",
         "// Written by tools/make_art.py; change the generator and run it again, not this file.",
-        '#include "reader/catalogue.h"',
+        '#include "reader/document/document.h"',
         "",
         "namespace reader {",
         "",
@@ -486,18 +490,37 @@ def write_cpp(path, lines):
         "};",
         "// clang-format on",
         "",
+        "constexpr std::string_view kArtHeading = %s;" % cpp_literal(HEADING),
         "constexpr std::string_view kArtCaption = %s;" % cpp_literal(CAPTION_LINE),
         "",
         "}  // namespace",
         "",
         "std::span<const std::string_view> art_picture_lines() { return kArtPicture; }",
         "",
+        "std::string_view art_heading() { return kArtHeading; }",
+        "",
         "std::string_view art_caption_line() { return kArtCaption; }",
         "",
         "}  // namespace reader",
     ]
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write("\n".join(out) + "\n")
+    return "\n".join(out) + "\n"
+
+
+def check_file(path, text):
+    """Exits with the first line where the file at path and text part."""
+    try:
+        with open(path, encoding="utf-8", newline="") as f:
+            committed = f.read()
+    except OSError as error:
+        sys.exit("%s: %s" % (path, error.strerror))
+    if committed == text:
+        print("%s is what make_art.py writes" % path)
+        return
+    old, new = committed.split("\n"), text.split("\n")
+    n = next((i for i, (a, b) in enumerate(zip(old, new)) if a != b), min(len(old), len(new)))
+    sys.exit("%s differs from what make_art.py writes at line %d:\n  file:   %r\n  script: %r\n"
+             "run python3 tools/make_art.py and commit the file with the script"
+             % (path, n + 1, old[n] if n < len(old) else "(end)", new[n] if n < len(new) else "(end)"))
 
 
 def main():
@@ -517,9 +540,15 @@ def main():
     if "--print" in sys.argv:
         print("\n".join(lines + ["", CAPTION_LINE, ""]))
         return
+    paths = [arg for arg in sys.argv[1:] if not arg.startswith("--")]
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    path = os.path.join(root, "src", "reader", "art_picture.cpp")
-    write_cpp(path, lines)
+    path = paths[0] if paths else os.path.join(root, "src", "reader", "document", "art_picture.cpp")
+    text = cpp_text(lines)
+    if "--check" in sys.argv:
+        check_file(path, text)
+        return
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
     print("wrote " + path)
 
 

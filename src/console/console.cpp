@@ -293,14 +293,16 @@ bool Console::key_pressed() {
 }
 
 bool Console::idle_until_next_second() {
-  // Hundredths are truncated: the second changes (100 - h) * 10 ms from now at the latest and
-  // (99 - h) * 10 ms at the earliest. Sleep to the earliest, then look every millisecond.
+  // Hundredths are truncated: the second changes (100 - h) * 10 ms after `then` at the latest.
+  // One sleep to just past that, and the clock has moved on: at most 10 ms late, and one wake-up
+  // a second. Should it not have (the time of day was set back, or runs slow against the
+  // monotonic clock), it is looked at every millisecond, kMostLooks times at most.
   constexpr std::uint64_t kHundredthNs = 10'000'000, kLookNs = 1'000'000;
   constexpr int kMostLooks = 20;
   const Time then = platform_.time();
   const std::uint64_t start = platform_.monotonic_ns();
   std::uint64_t deadline =
-      start + (99 - std::min<std::uint16_t>(then.hundredths, 99)) * kHundredthNs;
+      start + (100 - std::min<std::uint16_t>(then.hundredths, 99)) * kHundredthNs + kLookNs;
   for (int looks = 0;;) {
     if (platform_.wait(deadline, true)) return true;
     const std::uint64_t now = platform_.monotonic_ns();

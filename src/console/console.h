@@ -90,7 +90,8 @@ class Console {
   // True when a key can be read without waiting; never consumes one. In the sleeping mode, a test
   // that finds no key right after another that found none, with no pause in between (a menu
   // polling), first waits for a key or for the clock's next second, whichever comes first, so
-  // that a clock drawn between the tests changes the moment its second does.
+  // that a clock drawn between the tests changes within about 10 ms of its second, the program
+  // thread waking once for it.
   bool key_pressed();
   std::uint8_t read_key();
   Date get_date() { return platform_.date(); }

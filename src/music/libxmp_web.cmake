@@ -2,8 +2,8 @@
 # source package of the very version libxmp-dev is (pinned below), from the archive apt installs
 # libxmp-dev from, into the build tree, and compiles its C files without its configure script.
 # Only the tune's format is needed: the depackers and the packed-module converters stay out.
-set(TALVIK_LIBXMP_DEBIAN_VERSION "4.5.0-2" CACHE STRING
-    "Version of Debian's libxmp source package the browser build compiles (libxmp-dev's)")
+# Not an option: the object lists below are this version's, and another would need its own.
+set(TALVIK_LIBXMP_DEBIAN_VERSION "4.5.0-2")
 string(REGEX REPLACE "-[^-]*$" "" libxmp_upstream_version "${TALVIK_LIBXMP_DEBIAN_VERSION}")
 set(libxmp_download "${CMAKE_BINARY_DIR}/libxmp-${TALVIK_LIBXMP_DEBIAN_VERSION}")
 set(libxmp_tree "${libxmp_download}/libxmp-${libxmp_upstream_version}")

@@ -240,9 +240,9 @@ TEST(SleepingMode, AMenuPollingSleepsUntilTheClocksNextSecond) {
   EXPECT_FALSE(model.console.key_pressed());  // the first test looks only
   EXPECT_EQ(model.platform.waits, 0);
   EXPECT_FALSE(model.console.key_pressed());  // the second, right after, waits
-  EXPECT_GT(model.platform.waits, 0);
+  EXPECT_EQ(model.platform.waits, 1);         // in one sleep: no looks before the second
   EXPECT_EQ(model.console.get_time().second, 1);
-  // The second began at 750 ms on the clock; it is seen within a millisecond of that.
+  // The second began at 750 ms on the clock; it is seen within two milliseconds of that.
   EXPECT_GE(model.platform.clock_ns, 750 * kMs);
   EXPECT_LE(model.platform.clock_ns, 752 * kMs);
 }

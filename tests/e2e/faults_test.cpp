@@ -14,10 +14,10 @@
 #include <thread>
 
 #include "e2e/e2e_support.h"
-#include "support/proc_stats.h"
-#include "support/pty_session.h"
 #include "support/screen_dump.h"
 #include "support/temp_folder.h"
+#include "testing/proc_stats.h"
+#include "testing/pty_session.h"
 
 namespace {
 

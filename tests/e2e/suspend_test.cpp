@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
-#include "support/disk_audio.h"
-#include "support/proc_stats.h"
 #include "support/screen_dump.h"
 #include "support/temp_folder.h"
+#include "testing/disk_audio.h"
+#include "testing/proc_stats.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "e2e/e2e_support.h"
 #include "e2e/window_session.h"
 #include "e2e/x11_requests.h"
-#include "support/proc_stats.h"
 #include "support/screen_dump.h"
+#include "testing/proc_stats.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "console/text_screen.h"
 #include "support/temp_folder.h"
 #include "support/tmux_terminal.h"
-#include "support/xvfb_server.h"
+#include "testing/xvfb_server.h"
 
 namespace e2e {
 

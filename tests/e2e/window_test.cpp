@@ -8,7 +8,7 @@
 
 #include "e2e/e2e_support.h"
 #include "e2e/window_session.h"
-#include "support/pty_session.h"
+#include "testing/pty_session.h"
 
 namespace {
 

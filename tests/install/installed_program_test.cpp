@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/disk_audio.h"
-#include "support/pty_session.h"
 #include "support/temp_folder.h"
+#include "testing/disk_audio.h"
+#include "testing/pty_session.h"
 
 #if !defined(TALVIK_BUILD_DIR) || !defined(TALVIK_CMAKE) || !defined(TALVIK_TUNE) || \
     !defined(TALVIK_MANUAL)

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "support/disk_audio.h"
-#include "support/pty_session.h"
 #include "support/temp_folder.h"
-#include "support/xvfb_server.h"
+#include "testing/disk_audio.h"
+#include "testing/pty_session.h"
+#include "testing/xvfb_server.h"
 
 #ifndef TALVIK_BINARY
 #error "TALVIK_BINARY must name the program under test"

@@ -22,8 +22,8 @@
 #include "console/offscreen/offscreen_platform.h"
 #include "music/mod_image.h"
 #include "music/music.h"
-#include "support/disk_audio.h"
 #include "support/temp_folder.h"
+#include "testing/disk_audio.h"
 
 #ifndef TALVIK_TUNE
 #error "TALVIK_TUNE must name the tune"

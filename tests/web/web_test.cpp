@@ -18,10 +18,10 @@
 #include "e2e/e2e_support.h"
 #include "reader/document_html.h"
 #include "reader/document_text.h"
-#include "support/browser_session.h"
 #include "support/screen_dump.h"
 #include "support/screen_golden.h"
-#include "support/xvfb_server.h"
+#include "testing/browser_session.h"
+#include "testing/xvfb_server.h"
 
 namespace {
 

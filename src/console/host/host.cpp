@@ -1,5 +1,6 @@
 #include "console/host/host.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "console/host/signals.h"
@@ -11,11 +12,12 @@ namespace console::host {
 
 namespace {
 
-// The longest a wait sleeps before it looks at the signals again: a signal that reaches another
-// thread, or lands between the look and the sleep, is seen at most this late.
-constexpr std::uint64_t kWaitSliceNs = 50'000'000;
 // How often a process continued in the background looks whether it is in the foreground again.
 constexpr std::uint64_t kForegroundLookNs = 100'000'000;
+// The longest single sleep, so that a deadline far off stays a number every presentation's wait
+// takes; whatever the sleep waits for wakes it long before (a key, a signal, a present that is
+// due).
+constexpr std::uint64_t kLongestSleepNs = 3'600'000'000'000;
 
 }  // namespace
 
@@ -33,16 +35,7 @@ Date Host::date() { return local_date(); }
 
 Time Host::time() { return local_time(); }
 
-const char* const* Host::environment() {
-  return environment_pointers_.empty() ? process_environment() : environment_pointers_.data();
-}
-
-void Host::set_environment(std::vector<std::string> entries) {
-  environment_ = std::move(entries);
-  environment_pointers_.clear();
-  for (const std::string& entry : environment_) environment_pointers_.push_back(entry.c_str());
-  environment_pointers_.push_back(nullptr);
-}
+const char* const* Host::environment() { return process_environment(); }
 
 void Host::check() {
   if (const int sig = stop_signal(); sig != 0) throw ProgramExit{128 + sig, sig};
@@ -107,7 +100,8 @@ KeyStroke Host::wait_keystroke() {
     check();
     service();
     if (std::optional<KeyStroke> key = keys_.pop()) return *key;
-    sleep_until(monotonic_ns() + kWaitSliceNs, true);
+    const std::uint64_t now = monotonic_ns();
+    sleep_until(next_look_ns(now, now + kLongestSleepNs), true);
   }
 }
 
@@ -128,18 +122,33 @@ bool Host::wait(std::uint64_t deadline_ns, bool for_key) {
     if (for_key && keys_.waiting()) return true;
     const std::uint64_t now = monotonic_ns();
     if (now >= deadline_ns || (wants_present() && !away_)) return keys_.waiting();
-    sleep_until(std::min(deadline_ns, now + kWaitSliceNs), for_key);
+    sleep_until(next_look_ns(now, std::min(deadline_ns, now + kLongestSleepNs)), for_key);
   }
+}
+
+std::uint64_t Host::next_look_ns(std::uint64_t now, std::uint64_t deadline_ns) const {
+  if (!away_) return deadline_ns;
+  return std::clamp(looked_for_foreground_ns_ + kForegroundLookNs, now, deadline_ns);
 }
 
 void Host::sleep_until(std::uint64_t deadline_ns, bool for_key) {
   if (for_key) {
-    keys_.wait_until(deadline_ns);
+    keys_.wait_until(deadline_ns, signal_pipe());
     return;
   }
+#ifdef __EMSCRIPTEN__
+  // The page's threads have no ppoll, and no signals to wake them.
   const timespec until{static_cast<std::time_t>(deadline_ns / 1'000'000'000u),
                        static_cast<long>(deadline_ns % 1'000'000'000u)};
   clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+#else
+  // A pause: the keys wait, a signal ends the sleep.
+  const std::uint64_t now = monotonic_ns();
+  if (deadline_ns <= now) return;
+  const WakePipe* signals = signal_pipe();
+  pollfd wake{signals ? signals->fd() : -1, POLLIN, 0};
+  if (poll_for(&wake, 1, deadline_ns - now) > 0) signals->drain();
+#endif
 }
 
 void Host::present(const Frame& frame, const Changes& changes) {

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "console/host/key_queue.h"
 #include "console/host/ticker.h"
@@ -39,8 +37,6 @@ class Host : public Platform {
 
   // The keyboard buffer the presentation's key source fills; any thread may push.
   KeyQueue& keys() { return keys_; }
-  // The environment the program sees in place of the process's own.
-  void set_environment(std::vector<std::string> entries);
 
   // ---- What a presentation implements, besides start-up (its constructor), shut-down (its
   // destructor) and bell() ----
@@ -52,7 +48,10 @@ class Host : public Platform {
   // present and around every wait, so it must be cheap when there is nothing.
   virtual void service() {}
   // How it waits: at most until `deadline_ns`, and, with `for_key`, until a keystroke may have
-  // arrived; it may return sooner. The default waits on the keyboard buffer or sleeps.
+  // arrived; it may return sooner. A signal must end the sleep at once: a presentation that
+  // sleeps in a poll of its own polls signal_pipe() too (signals.h) and drains it when readable.
+  // Nothing else wakes the program thread: the waits above sleep to their deadline, however far.
+  // The default sleeps on the keyboard buffer (or, for a pause, on the signals alone).
   virtual void sleep_until(std::uint64_t deadline_ns, bool for_key);
   // True while something must be drawn again that only a present can draw (a resize, a blink
   // phase): waits return early so that the program presents.
@@ -79,13 +78,14 @@ class Host : public Platform {
   void check();
   void suspend();
   void try_to_come_back();
+  // Where a sleep that would last to `deadline_ns` must end: away in the background, at the next
+  // look for the foreground.
+  std::uint64_t next_look_ns(std::uint64_t now, std::uint64_t deadline_ns) const;
 
   Ticker ticker_;
   KeyQueue keys_;
   bool away_ = false;
   std::uint64_t looked_for_foreground_ns_ = 0;
-  std::vector<std::string> environment_;
-  std::vector<const char*> environment_pointers_;
 };
 
 }  // namespace console::host

@@ -26,6 +26,7 @@ bool KeyQueue::push(KeyStroke key) { return push(std::span(&key, 1)) == 1; }
 
 std::size_t KeyQueue::push(std::span<const KeyStroke> keys) {
   std::size_t taken = 0;
+  bool asleep = false;
   {
     std::lock_guard lock(mutex_);
     if (refusing_.load(std::memory_order_relaxed) || keys.empty()) return 0;
@@ -40,12 +41,14 @@ std::size_t KeyQueue::push(std::span<const KeyStroke> keys) {
     }
     if (taken == 0) return 0;
     tail_.store(tail + taken, std::memory_order_release);
+    asleep = asleep_;
   }
-  arrived_.notify_one();
+  notify(asleep);
   return taken;
 }
 
 void KeyQueue::push_break() {
+  bool asleep = false;
   {
     std::lock_guard lock(mutex_);
     const std::uint64_t tail = tail_.load(std::memory_order_relaxed);
@@ -57,8 +60,9 @@ void KeyQueue::push_break() {
     // Raised before the entry is published, so whoever reads the entry also sees the request.
     break_requested_.store(true, std::memory_order_relaxed);
     tail_.store(tail + 1, std::memory_order_release);
+    asleep = asleep_;
   }
-  arrived_.notify_one();
+  notify(asleep);
 }
 
 bool KeyQueue::waiting() const {
@@ -85,7 +89,10 @@ std::optional<KeyStroke> KeyQueue::pop() {
   }
 }
 
-bool KeyQueue::wait_until(std::uint64_t deadline_ns) {
+#ifdef __EMSCRIPTEN__
+
+// The page's threads have no poll that sleeps; nor signals, so `also` is never given there.
+bool KeyQueue::wait_until(std::uint64_t deadline_ns, const WakePipe* /*also*/) {
   std::unique_lock lock(mutex_);
   // Pushes publish under the lock, so none can slip in between the test and the sleep.
   while (!waiting() && !woken_) {
@@ -97,6 +104,41 @@ bool KeyQueue::wait_until(std::uint64_t deadline_ns) {
   return waiting();
 }
 
+void KeyQueue::notify(bool /*asleep*/) { arrived_.notify_all(); }
+
+#else
+
+bool KeyQueue::wait_until(std::uint64_t deadline_ns, const WakePipe* also) {
+  for (;;) {
+    {
+      // Pushes publish under the lock and look at `asleep_` under it: a key pushed after this
+      // test finds the waiter asleep and writes to the pipe, which ends the poll below at once.
+      std::lock_guard lock(mutex_);
+      if (waiting() || woken_) break;
+      asleep_ = true;
+    }
+    const std::uint64_t now = monotonic_ns();
+    if (now >= deadline_ns) break;
+    pollfd fds[2] = {{arrived_.fd(), POLLIN, 0}, {also ? also->fd() : -1, POLLIN, 0}};
+    const int ready = poll_for(fds, 2, std::min(deadline_ns - now, kLongestSleepNs));
+    if (ready > 0 && fds[0].revents != 0) arrived_.drain();
+    if (ready > 0 && fds[1].revents != 0) {
+      also->drain();
+      break;
+    }
+  }
+  std::lock_guard lock(mutex_);
+  asleep_ = false;
+  woken_ = false;
+  return waiting();
+}
+
+void KeyQueue::notify(bool asleep) {
+  if (asleep) arrived_.wake();
+}
+
+#endif
+
 std::optional<KeyStroke> KeyQueue::wait_pop(std::chrono::milliseconds timeout) {
   const auto timeout_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(timeout).count();
   wait_until(monotonic_ns() + static_cast<std::uint64_t>(std::max<std::int64_t>(timeout_ns, 0)));
@@ -104,11 +146,13 @@ std::optional<KeyStroke> KeyQueue::wait_pop(std::chrono::milliseconds timeout) {
 }
 
 void KeyQueue::wake() {
+  bool asleep = false;
   {
     std::lock_guard lock(mutex_);
     woken_ = true;
+    asleep = asleep_;
   }
-  arrived_.notify_all();
+  notify(asleep);
 }
 
 bool KeyQueue::take_break_request() {

@@ -4,13 +4,17 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <span>
 
+#ifdef __EMSCRIPTEN__
+#include <condition_variable>
+#endif
+
+#include "console/host/wake_pipe.h"
 #include "console/platform.h"
 
 namespace console::host {
@@ -36,9 +40,10 @@ class KeyQueue {
   bool waiting() const;
   std::optional<KeyStroke> pop();
   // Waits until a keystroke is waiting (true), `deadline_ns` on the clock of `monotonic_ns` has
-  // come, or `wake` is called (false, unless a keystroke is waiting by then). Takes no keystroke;
-  // a deadline already past returns at once.
-  bool wait_until(std::uint64_t deadline_ns);
+  // come, `wake` is called, or `also` (when given) is readable, which it then drains (false,
+  // unless a keystroke is waiting by then). Takes no keystroke; a deadline already past returns at
+  // once. The host gives its signals' pipe as `also`, so that a signal ends the wait at once.
+  bool wait_until(std::uint64_t deadline_ns, const WakePipe* also = nullptr);
   // Waits at most `timeout` for a keystroke, or until `wake` is called.
   std::optional<KeyStroke> wait_pop(std::chrono::milliseconds timeout);
   // Ends a wait early, so its caller looks at what else has happened (a signal, a hang-up). A
@@ -62,11 +67,20 @@ class KeyQueue {
   // thread writes, and the other way round.
   static constexpr std::size_t kLine = 64;
 
+  // Wakes the waiter after a push or a wake; `asleep` is what the pusher saw of it, under mutex_.
+  void notify(bool asleep);
+
   // The pushers' side.
-  alignas(kLine) std::mutex mutex_;  // serialises the pushers; guards `woken_` and a wait's sleep
+  alignas(kLine) std::mutex mutex_;  // serialises the pushers; guards `woken_` and `asleep_`
+#ifdef __EMSCRIPTEN__
   std::condition_variable arrived_;
+#else
+  // Written by a push or a wake that finds the waiter asleep (or about to be) in its poll.
+  WakePipe arrived_;
+#endif
   std::uint64_t head_seen_ = 0;  // under mutex_: a head no later than the real one
   bool woken_ = false;
+  bool asleep_ = false;
   std::atomic<bool> refusing_{false};
   // What both read: the keystrokes (character code, scan code << 8) and where they end.
   alignas(kLine) std::array<std::atomic<std::uint16_t>, kSlots> slots_{};

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <initializer_list>
 #include <utility>
@@ -21,9 +20,11 @@ volatile std::sig_atomic_t g_stop_signal = 0;
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_suspend = 0;
 volatile std::sig_atomic_t g_continued = 0;
-// A byte is written to [1] for every Ctrl-C and ending signal, so a thread can sleep on [0] until
-// one comes (the watchdog). Both ends are non-blocking: a full pipe already says enough.
-int g_request_pipe[2] = {-1, -1};
+// Made once the handlers are installed and never destroyed: a handler may run until the process
+// ends. A byte goes to the requests' pipe for every Ctrl-C and ending signal (the watchdog's), and
+// to the signals' pipe for every signal taken (the program thread's waits).
+WakePipe* g_request_pipe = nullptr;
+WakePipe* g_signal_pipe = nullptr;
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
                                   SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
@@ -34,11 +35,7 @@ std::function<void(bool)>& suspend_hook() {
 }
 
 void note_request() {
-  if (g_request_pipe[1] < 0) return;
-  const int saved = errno;
-  const char byte = 1;
-  (void)!::write(g_request_pipe[1], &byte, 1);
-  errno = saved;
+  if (g_request_pipe != nullptr) g_request_pipe->wake();
 }
 
 void on_signal(int sig) {
@@ -52,6 +49,8 @@ void on_signal(int sig) {
       note_request();
       break;
   }
+  // The flag first, then the wake: the wait it wakes finds the flag set.
+  if (g_signal_pipe != nullptr) g_signal_pipe->wake();
 }
 
 bool take(volatile std::sig_atomic_t& flag) {
@@ -75,7 +74,10 @@ void make_standard_descriptors_valid() {
 }
 
 void install_signal_handlers() {
-  if (g_request_pipe[0] < 0) ::pipe2(g_request_pipe, O_CLOEXEC | O_NONBLOCK);
+  if (g_request_pipe == nullptr) {
+    g_request_pipe = new WakePipe;
+    g_signal_pipe = new WakePipe;
+  }
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
@@ -91,6 +93,7 @@ void install_signal_handlers() {
 void request_break() {
   g_interrupts.fetch_add(1);
   note_request();
+  if (g_signal_pipe != nullptr) g_signal_pipe->wake();
 }
 
 void request_suspend() { ::kill(0, SIGTSTP); }
@@ -99,7 +102,9 @@ int take_interrupts() { return g_interrupts.exchange(0); }
 
 bool interrupts_pending() { return g_interrupts.load() != 0; }
 
-int request_fd() { return g_request_pipe[0]; }
+const WakePipe* request_pipe() { return g_request_pipe; }
+
+const WakePipe* signal_pipe() { return g_signal_pipe; }
 
 void wake_request_watch() { note_request(); }
 

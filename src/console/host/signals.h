@@ -4,6 +4,8 @@
 #include <functional>
 #include <utility>
 
+#include "console/host/wake_pipe.h"
+
 namespace console::host {
 
 // Opens /dev/null on any of descriptors 0-2 that is closed, so no file opened later (a log, an
@@ -29,12 +31,16 @@ void request_suspend();
 int take_interrupts();
 // Whether Ctrl-C was pressed and not yet taken, without taking it.
 bool interrupts_pending();
-// A descriptor that becomes readable when a Ctrl-C or an ending signal arrives (the handlers
-// write to a pipe), so a thread can sleep until one does; -1 before the handlers are installed.
-// Whoever reads it drains what it finds.
-int request_fd();
-// Makes request_fd() readable, for a request the program itself raises.
+// A pipe made readable by every Ctrl-C and ending signal, so that a thread can sleep until one
+// comes (the watchdog); nullptr before the handlers are installed. Whoever sleeps on it drains it.
+const WakePipe* request_pipe();
+// Makes request_pipe() readable, for a request the program itself raises.
 void wake_request_watch();
+// A pipe made readable by every signal the handlers take, whichever thread they run on: the
+// program thread's waits sleep on it as well, so that a signal wakes them at once and is acted on
+// (the flags below say what came). nullptr before the handlers are installed. The wait it wakes
+// drains it.
+const WakePipe* signal_pipe();
 // The signal that asks the process to end, 0 while none came.
 int stop_signal();
 // True once after the terminal's size may have changed.
@@ -51,8 +57,10 @@ void stop_process();
 
 // Blocks, in the calling thread, the signals the program thread acts on (ending, resizing, Ctrl-C,
 // Ctrl-Z, continuing), so that they reach the program thread and wake it. Every thread of our own
-// calls it first thing. The terminal's job-control stops (reading or writing from the background)
-// stay as they are.
+// calls it first thing (StoppableThread does), the terminal's input thread too: it has no use for
+// Ctrl-Z or a continue, which stop and continue the whole process wherever the handler runs. The
+// terminal's job-control stops (SIGTTIN, SIGTTOU: reading or writing from the background) stay as
+// they are, so a thread that reads the terminal from the background still stops the process.
 void block_asynchronous_signals();
 
 // What else must pause while the process is stopped (the music): called on the program thread

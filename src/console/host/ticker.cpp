@@ -1,12 +1,6 @@
 #include "console/host/ticker.h"
 
 #ifndef __EMSCRIPTEN__
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <ctime>
 #include <stdexcept>
 #endif
 
@@ -33,36 +27,27 @@ std::uint16_t tick_count() { return g_tick_word.ticks.load(std::memory_order_rel
 
 const std::atomic<std::uint16_t>* tick_counter() { return &g_tick_word.ticks; }
 
-Ticker::Ticker() {
-#ifndef __EMSCRIPTEN__
-  if (::pipe2(stop_, O_CLOEXEC | O_NONBLOCK) != 0) {
-    throw std::runtime_error("talvik: no pipe for the tick thread");
-  }
-#endif
-  try {
-    thread_ = std::thread([this] {
-      block_asynchronous_signals();
-      using namespace std::chrono;
-      const auto start = steady_clock::now();
-      for (std::uint64_t k = 1;; ++k) {
-        const auto due = start + duration_cast<steady_clock::duration>(
-                                     duration<double>(static_cast<double>(k) * kSecondsPerTick));
-        if (sleep_until(due)) return;
-        g_tick_word.ticks.fetch_add(1, std::memory_order_relaxed);
-      }
-    });
-  } catch (...) {
-#ifndef __EMSCRIPTEN__
-    ::close(stop_[0]);
-    ::close(stop_[1]);
-#endif
-    throw;
+void Ticker::run(int stop_fd) {
+  using namespace std::chrono;
+  const auto start = steady_clock::now();
+  for (std::uint64_t k = 1;; ++k) {
+    const auto due = start + duration_cast<steady_clock::duration>(
+                                 duration<double>(static_cast<double>(k) * kSecondsPerTick));
+    if (sleep_until(due, stop_fd)) return;
+    g_tick_word.ticks.fetch_add(1, std::memory_order_relaxed);
   }
 }
 
 #ifdef __EMSCRIPTEN__
 
-bool Ticker::sleep_until(std::chrono::steady_clock::time_point due) {
+Ticker::Ticker() {
+  thread_ = std::thread([this] {
+    block_asynchronous_signals();
+    run(-1);
+  });
+}
+
+bool Ticker::sleep_until(std::chrono::steady_clock::time_point due, int /*stop_fd*/) {
   std::unique_lock lock(mutex_);
   return stop_.wait_until(lock, due, [this] { return stopping_; });
 }
@@ -78,26 +63,23 @@ Ticker::~Ticker() {
 
 #else
 
-bool Ticker::sleep_until(std::chrono::steady_clock::time_point due) {
+Ticker::Ticker() {
+  if (!thread_.start([this](int stop_fd) { run(stop_fd); })) {
+    throw std::runtime_error("talvik: no pipe for the tick thread");
+  }
+}
+
+bool Ticker::sleep_until(std::chrono::steady_clock::time_point due, int stop_fd) {
   using namespace std::chrono;
   for (auto now = steady_clock::now(); now < due; now = steady_clock::now()) {
     const auto left = duration_cast<nanoseconds>(due - now).count();
-    const timespec timeout{static_cast<std::time_t>(left / 1'000'000'000),
-                           static_cast<long>(left % 1'000'000'000)};
-    pollfd stop{stop_[0], POLLIN, 0};
-    if (::ppoll(&stop, 1, &timeout, nullptr) > 0) return true;
+    pollfd stop{stop_fd, POLLIN, 0};
+    if (poll_for(&stop, 1, static_cast<std::uint64_t>(left)) > 0) return true;
   }
   return false;
 }
 
-Ticker::~Ticker() {
-  const char byte = 1;
-  while (::write(stop_[1], &byte, 1) < 0 && errno == EINTR) {
-  }
-  thread_.join();
-  ::close(stop_[0]);
-  ::close(stop_[1]);
-}
+Ticker::~Ticker() = default;
 
 #endif
 

@@ -9,6 +9,8 @@
 #ifdef __EMSCRIPTEN__
 #include <condition_variable>
 #include <mutex>
+#else
+#include "console/host/wake_pipe.h"
 #endif
 
 namespace console::host {
@@ -30,20 +32,21 @@ class Ticker {
   Ticker& operator=(const Ticker&) = delete;
 
  private:
+  // Advances the count on time until asked to end.
+  void run(int stop_fd);
   // Asleep until `due` or until the destructor asks the thread to end; true when it asked.
-  bool sleep_until(std::chrono::steady_clock::time_point due);
+  bool sleep_until(std::chrono::steady_clock::time_point due, int stop_fd);
 
 #ifdef __EMSCRIPTEN__
   // The page's threads have no ppoll; a condition variable is their way to sleep and be woken.
   std::mutex mutex_;
   std::condition_variable stop_;
   bool stopping_ = false;
-#else
-  // A byte on [1] ends the thread: asleep in one ppoll a tick, where a timed condition
-  // variable makes two futex calls.
-  int stop_[2] = {-1, -1};
-#endif
   std::thread thread_;
+#else
+  // Asleep in one ppoll a tick, where a timed condition variable makes two futex calls.
+  StoppableThread thread_;
+#endif
 };
 
 }  // namespace console::host

@@ -1,12 +1,10 @@
 #include "console/host/watchdog.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <csignal>
 
 #include "console/host/signals.h"
@@ -51,38 +49,25 @@ void note_break_taken() {
   wake_request_watch();  // the watch may be asleep
 }
 
+// Without a pipe there is no watch: the program thread's own look at the requests still ends the
+// run, only not a stuck one.
 Watchdog::Watchdog(std::uint64_t grace_ns) : grace_ns_(grace_ns) {
-  if (::pipe2(stop_, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  thread_ = std::thread([this] { run(); });
+  thread_.start([this](int stop_fd) { run(stop_fd); });
 }
 
-Watchdog::~Watchdog() {
-  if (thread_.joinable()) {
-    const char byte = 1;
-    while (::write(stop_[1], &byte, 1) < 0 && errno == EINTR) {
-    }
-    thread_.join();
-  }
-  for (int fd : stop_) {
-    if (fd >= 0) ::close(fd);
-  }
-}
+Watchdog::~Watchdog() = default;
 
-void Watchdog::run() {
-  block_asynchronous_signals();
+void Watchdog::run(int stop_fd) {
   std::uint64_t waiting_since = 0;  // when the request now waiting was first seen; 0 for none
   for (;;) {
     const bool waiting = stop_signal() != 0 || interrupts_pending() || g_break_taken.load();
     if (!waiting) waiting_since = 0;
     // Asleep until a request comes while none waits; looking every kLookEveryMs while one does.
-    pollfd fds[2] = {{stop_[0], POLLIN, 0}, {request_fd(), POLLIN, 0}};
-    const int ready = ::poll(fds, request_fd() >= 0 ? 2 : 1, waiting ? kLookEveryMs : -1);
+    const WakePipe* requests = request_pipe();
+    pollfd fds[2] = {{stop_fd, POLLIN, 0}, {requests ? requests->fd() : -1, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, waiting ? kLookEveryMs : -1);
     if (ready > 0 && fds[0].revents != 0) return;
-    if (ready > 0 && fds[1].revents != 0) {
-      char drained[64];
-      while (::read(request_fd(), drained, sizeof drained) > 0) {
-      }
-    }
+    if (ready > 0 && fds[1].revents != 0) requests->drain();
     const int sig = stop_signal();
     if (sig == 0 && !interrupts_pending() && !g_break_taken.load()) continue;
     const std::uint64_t now = monotonic_ns();

@@ -2,7 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <thread>
+
+#include "console/host/wake_pipe.h"
 
 namespace console::host {
 
@@ -25,11 +26,10 @@ class Watchdog {
   Watchdog& operator=(const Watchdog&) = delete;
 
  private:
-  void run();
+  void run(int stop_fd);
 
   std::uint64_t grace_ns_;
-  int stop_[2] = {-1, -1};  // a byte on [1] ends the watch
-  std::thread thread_;
+  StoppableThread thread_;
 };
 
 // The break check is ending the run now: from here on the way out is held to the grace.

@@ -1,15 +1,13 @@
 #include "console/terminal/input_reader.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -22,18 +20,6 @@ namespace console::terminal {
 namespace {
 
 std::uint64_t now_ns() { return host::monotonic_ns(); }
-
-// Signals that end, resize or notify the process go to the program thread, which acts on them;
-// the job-control ones stay, so reading from the background still stops the process.
-void block_asynchronous_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
-                  SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGCHLD}) {
-    sigaddset(&set, sig);
-  }
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
 
 }  // namespace
 
@@ -52,32 +38,17 @@ std::uint64_t escape_delay_ns(const char* escdelay) {
 InputReader::InputReader(int fd, host::KeyQueue& queue, KeyDecoder::Options options,
                          ControlKeys controls)
     : fd_(fd), queue_(queue), decoder_(options), controls_(std::move(controls)) {
-  if (::pipe2(control_, O_CLOEXEC | O_NONBLOCK) != 0) {
-    throw std::runtime_error("talvik: no pipe for the input thread");
-  }
+  if (!thread_.ok()) throw std::runtime_error("talvik: no pipe for the input thread");
 }
 
-InputReader::~InputReader() {
-  stop();
-  ::close(control_[0]);
-  ::close(control_[1]);
-}
+InputReader::~InputReader() { stop(); }
 
 void InputReader::start() {
-  if (thread_.joinable() || hung_up()) return;
-  thread_ = std::thread([this] { run(); });
+  if (thread_.running() || hung_up()) return;
+  thread_.start([this](int stop_fd) { run(stop_fd); });
 }
 
-void InputReader::stop() {
-  if (!thread_.joinable()) return;
-  const char byte = 1;
-  while (::write(control_[1], &byte, 1) < 0 && errno == EINTR) {
-  }
-  thread_.join();
-  char drained[16];
-  while (::read(control_[0], drained, sizeof drained) > 0) {
-  }
-}
+void InputReader::stop() { thread_.stop(); }
 
 void InputReader::deliver(std::vector<KeyStroke>& keys) {
   // The keys of one read arrived together: they go in at once, up to a Ctrl-C or Ctrl-Z, which
@@ -137,8 +108,7 @@ bool InputReader::drain(std::vector<KeyStroke>& keys) {
   return true;
 }
 
-void InputReader::run() {
-  block_asynchronous_signals();
+void InputReader::run(int stop_fd) {
   std::vector<KeyStroke> keys;
   for (;;) {
     int wait_ms = -1;
@@ -146,7 +116,7 @@ void InputReader::run() {
       const std::uint64_t now = now_ns();
       wait_ms = *deadline <= now ? 0 : static_cast<int>((*deadline - now + 999'999) / 1'000'000);
     }
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {control_[0], POLLIN, 0}};
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {stop_fd, POLLIN, 0}};
     const int ready = ::poll(fds, 2, wait_ms);
     if (ready < 0) {
       if (errno == EINTR) continue;

@@ -4,9 +4,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <thread>
+#include <vector>
 
 #include "console/host/key_queue.h"
+#include "console/host/wake_pipe.h"
 #include "console/terminal/key_decoder.h"
 
 namespace console::terminal {
@@ -25,9 +26,9 @@ struct ControlKeys {
 // and pushes the keystrokes into the keyboard buffer (which refuses what does not fit), Ctrl-C
 // and Ctrl-Z to `controls` instead, in their place among the keys. All the input that is pending
 // is read at once, so a flood is drained as fast as it comes.
-// The thread reads nothing else, touches no curses state and blocks the asynchronous signals,
-// which are left to the program thread. A hang-up (the terminal gone, end of input) ends the
-// thread, is noted for `hung_up` and wakes whoever waits on the buffer.
+// The thread reads nothing else, touches no curses state and, like every thread of ours, blocks
+// the asynchronous signals, which are left to the program thread. A hang-up (the terminal gone,
+// end of input) ends the thread, is noted for `hung_up` and wakes whoever waits on the buffer.
 class InputReader {
  public:
   InputReader(int fd, host::KeyQueue& queue, KeyDecoder::Options options,
@@ -47,7 +48,7 @@ class InputReader {
   std::uint64_t refused() const { return refused_.load(std::memory_order_relaxed); }
 
  private:
-  void run();
+  void run(int stop_fd);
   bool drain(std::vector<KeyStroke>& keys);
   void deliver(std::vector<KeyStroke>& keys);
 
@@ -55,8 +56,7 @@ class InputReader {
   host::KeyQueue& queue_;
   KeyDecoder decoder_;
   ControlKeys controls_;
-  int control_[2] = {-1, -1};  // a byte written to [1] ends the thread's poll
-  std::thread thread_;
+  host::StoppableThread thread_;
   std::atomic<bool> hung_up_{false};
   std::atomic<std::uint64_t> refused_{0};
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/host/signals.h"
 #include "console/host/system_clock.h"
 #include "console/program_exit.h"
 #include "console/raster/icon.h"
@@ -217,14 +218,18 @@ void WindowPlatform::handle_event(const SDL_Event& event, int& toggles) {
 
 void WindowPlatform::sleep_until(std::uint64_t deadline_ns, bool /*for_key*/) {
   // Events (keys among them) wake the wait whatever it waits for; a blink phase ends it too.
-  const std::uint64_t ns = sleep_ns_until(deadline_ns);
-  if (ns == 0) return;
-  const int ms = static_cast<int>((ns + 999'999) / 1'000'000);
+  const std::uint64_t left = sleep_ns_until(deadline_ns);
+  if (left == 0) return;
   if (link_->fd() >= 0) {
-    pollfd connection{link_->fd(), POLLIN, 0};
-    if (::poll(&connection, 1, ms) > 0) drew_since_pump_ = true;  // take them at the next look
+    // A signal ends the sleep too, whichever thread its handler ran on.
+    const host::WakePipe* signals = host::signal_pipe();
+    pollfd fds[2] = {{link_->fd(), POLLIN, 0}, {signals ? signals->fd() : -1, POLLIN, 0}};
+    if (host::poll_for(fds, 2, left) > 0) {
+      if (fds[0].revents != 0) drew_since_pump_ = true;  // take them at the next look
+      if (fds[1].revents != 0) signals->drain();
+    }
   } else {
-    SDL_WaitEventTimeout(nullptr, ms);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>((left + 999'999) / 1'000'000));
     drew_since_pump_ = true;
   }
 }

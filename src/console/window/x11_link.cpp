@@ -3,15 +3,12 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include "console/host/signals.h"
 
 namespace console::window {
 
@@ -92,9 +89,8 @@ X11Link::X11Link(SDL_Window* window) {
   // window's first full draw answers anyway.
   SDL_SetEventFilter(on_event, nullptr);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-  if (::pipe2(stop_, O_CLOEXEC) != 0) return;
   fd_ = ConnectionNumber(display);
-  watcher_ = std::thread([this] { watch(); });
+  if (!watcher_.start([this](int stop_fd) { watch(stop_fd); })) fd_ = -1;
 }
 
 X11Link::~X11Link() {
@@ -102,17 +98,11 @@ X11Link::~X11Link() {
     SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
     SDL_SetEventFilter(nullptr, nullptr);
   }
-  if (watcher_.joinable()) {
+  if (watcher_.running()) {
     stopping_.store(true);
     readable_.store(false);
     readable_.notify_one();
-    const char byte = 1;
-    while (::write(stop_[1], &byte, 1) < 0 && errno == EINTR) {
-    }
-    watcher_.join();
-  }
-  for (int fd : stop_) {
-    if (fd >= 0) ::close(fd);
+    watcher_.stop();
   }
   // SDL puts Xlib's handler back before it closes the display, and would let it end the process
   // for a refusal still on its way.
@@ -136,13 +126,12 @@ bool X11Link::window_gone() {
 
 bool X11Link::connection_lost() const { return g_connection_lost.load(); }
 
-void X11Link::watch() {
-  host::block_asynchronous_signals();
+void X11Link::watch(int stop_fd) {
   while (!stopping_.load()) {
     // Until the program has taken what arrived, the socket stays readable: wait for that first.
     readable_.wait(true, std::memory_order_acquire);
     if (stopping_.load()) return;
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {stop_fd, POLLIN, 0}};
     const int ready = ::poll(fds, 2, -1);
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0 || fds[1].revents != 0) return;

@@ -4,7 +4,8 @@
 
 #include <atomic>
 #include <string>
-#include <thread>
+
+#include "console/host/wake_pipe.h"
 
 struct SDL_Window;
 struct _XDisplay;
@@ -44,14 +45,13 @@ class X11Link {
   static std::string display_name();
 
  private:
-  void watch();
+  void watch(int stop_fd);
 
   _XDisplay* display_ = nullptr;
   int fd_ = -1;
-  int stop_[2] = {-1, -1};
   std::atomic<bool> readable_{false};
   std::atomic<bool> stopping_{false};
-  std::thread watcher_;
+  host::StoppableThread watcher_;
 };
 
 }  // namespace console::window

@@ -2,6 +2,7 @@
 #include "console/host/key_queue.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <atomic>
 #include <chrono>
@@ -158,7 +159,7 @@ TEST(KeyQueue, WaitPopTimesOutOrTakesAKeyFromAnotherThread) {
 TEST(KeyQueue, WaitUntilEndsOnAKeyTheDeadlineOrAWakeAndTakesNothing) {
   constexpr std::uint64_t kMs = 1'000'000;
   enum class Before { kNothing, kKeyWaiting, kWoken };
-  enum class During { kNothing, kKeyPushed, kWake };
+  enum class During { kNothing, kKeyPushed, kWake, kPipe };
   struct Case {
     const char* what;
     Before before;
@@ -174,9 +175,11 @@ TEST(KeyQueue, WaitUntilEndsOnAKeyTheDeadlineOrAWakeAndTakesNothing) {
       {"a key already waiting", Before::kKeyWaiting, During::kNothing, 10'000, true, 0, 1'000},
       {"a wake", Before::kNothing, During::kWake, 10'000, false, 15, 5'000},
       {"a wake nobody waited for", Before::kWoken, During::kNothing, 10'000, false, 0, 1'000},
+      {"the pipe it also watches", Before::kNothing, During::kPipe, 10'000, false, 15, 5'000},
   };
   for (const Case& c : cases) {
     KeyQueue queue;
+    const console::host::WakePipe also;
     if (c.before == Before::kKeyWaiting) queue.push(key('k'));
     if (c.before == Before::kWoken) queue.wake();
     const std::uint64_t start = console::host::monotonic_ns();
@@ -185,16 +188,21 @@ TEST(KeyQueue, WaitUntilEndsOnAKeyTheDeadlineOrAWakeAndTakesNothing) {
       std::this_thread::sleep_for(20ms);
       if (c.during == During::kKeyPushed) queue.push(key('k'));
       if (c.during == During::kWake) queue.wake();
+      if (c.during == During::kPipe) also.wake();
     });
-    const bool result = queue.wait_until(static_cast<std::uint64_t>(
-        static_cast<std::int64_t>(start) + c.deadline_ms * static_cast<std::int64_t>(kMs)));
+    const bool result =
+        queue.wait_until(static_cast<std::uint64_t>(static_cast<std::int64_t>(start) +
+                                                    c.deadline_ms * static_cast<std::int64_t>(kMs)),
+                         &also);
     const std::uint64_t took = console::host::monotonic_ns() - start;
     EXPECT_EQ(result, c.result) << c.what;
     EXPECT_GE(took, c.least_ms * kMs) << c.what;
     EXPECT_LE(took, c.most_ms * kMs) << c.what;
     other.join();
-    // The wait took nothing: a key that was there is still there.
+    // The wait took nothing: a key that was there is still there. It drained the pipe it woke for.
     EXPECT_EQ(queue.waiting(), c.result) << c.what;
+    pollfd pipe{also.fd(), POLLIN, 0};
+    EXPECT_EQ(::poll(&pipe, 1, 0), 0) << c.what;
   }
 }
 

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/pty_session.h"
 #include "support/temp_folder.h"
+#include "testing/pty_session.h"
 
 #ifndef TALVIK_BINARY
 #error "TALVIK_BINARY must name the program under test"

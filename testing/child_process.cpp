@@ -1,6 +1,7 @@
-#include "support/child_process.h"
+#include "testing/child_process.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -75,12 +76,28 @@ bool on_path(const std::string& name) {
   return false;
 }
 
-BusyProcesses::BusyProcesses(int count) {
-  for (int i = 0; i < count; ++i) {
+std::vector<int> allowed_processors() {
+  std::vector<int> processors;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &set)) processors.push_back(cpu);
+    }
+  }
+  return processors;
+}
+
+BusyProcesses::BusyProcesses(const std::vector<int>& processors) {
+  for (const int processor : processors) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       // Ends with its parent, however the parent ends.
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      cpu_set_t just_that;
+      CPU_ZERO(&just_that);
+      CPU_SET(processor, &just_that);
+      ::sched_setaffinity(0, sizeof just_that, &just_that);
       // A session of its own, as a program started from another terminal would have: where the
       // scheduler groups processes by session, the busy ones then weigh as much as the program
       // measured instead of sharing one group's weight between them.

@@ -1,4 +1,4 @@
-#include "support/proc_stats.h"
+#include "testing/proc_stats.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -40,6 +40,16 @@ std::optional<char> thread_state(pid_t pid, pid_t tid) {
   return state;
 }
 
+std::optional<long> thread_sleeps(pid_t pid, pid_t tid) {
+  std::istringstream status(
+      read_text_file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/status"));
+  for (std::string line; std::getline(status, line);) {
+    constexpr std::string_view kKey = "voluntary_ctxt_switches:";
+    if (line.rfind(kKey, 0) == 0) return std::stol(line.substr(kKey.size()));
+  }
+  return std::nullopt;
+}
+
 double process_cpu_seconds(pid_t pid) {
   auto stat = stat_fields(proc_path(pid, "stat"));
   if (!stat) return 0;
@@ -70,6 +80,14 @@ std::optional<double> threads_cpu_ns(pid_t pid, std::string_view prefix) {
   }
   ::closedir(tasks);
   return total;
+}
+
+std::optional<double> thread_cpu_ns(pid_t pid, pid_t tid) {
+  std::istringstream schedstat(read_text_file("/proc/" + std::to_string(pid) + "/task/" +
+                                              std::to_string(tid) + "/schedstat"));
+  double ns = 0;
+  if (!(schedstat >> ns)) return std::nullopt;
+  return ns;
 }
 
 std::optional<long> resident_kb(pid_t pid) {

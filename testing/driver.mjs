@@ -35,7 +35,7 @@ import { fileURLToPath } from 'node:url';
 
 const [pageFolder, nodeModules, chromium] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
-const { serve } = await import(join(here, '../../web/serve.mjs'));
+const { serve } = await import(join(here, '../web/serve.mjs'));
 const puppeteer = createRequire(join(nodeModules, 'index.js'))('puppeteer-core');
 
 const options = { clock: null, noTune: false, record: false, display: null, width: 1500,

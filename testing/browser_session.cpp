@@ -1,4 +1,4 @@
-#include "support/browser_session.h"
+#include "testing/browser_session.h"
 
 #include <fcntl.h>
 #include <poll.h>

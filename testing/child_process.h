@@ -44,11 +44,15 @@ Finished run_to_end(const std::vector<std::string>& argv, bool keep_output,
 
 bool on_path(const std::string& name);
 
-// `count` processes, each in a session of its own, that each spin on a processor until this
-// object ends them.
+// The processors this process may run on (its affinity mask), in ascending order; what a load or a
+// pinning must stay within, for the machine's other processors may be given to others.
+std::vector<int> allowed_processors();
+
+// One process for each of `processors`, bound to it and spinning there until this object ends
+// them, each in a session of its own.
 class BusyProcesses {
  public:
-  explicit BusyProcesses(int count);
+  explicit BusyProcesses(const std::vector<int>& processors);
   ~BusyProcesses();
   BusyProcesses(const BusyProcesses&) = delete;
   BusyProcesses& operator=(const BusyProcesses&) = delete;

@@ -1,4 +1,4 @@
-#include "support/pty_session.h"
+#include "testing/pty_session.h"
 
 #include <fcntl.h>
 #include <poll.h>

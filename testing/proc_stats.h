@@ -20,6 +20,12 @@ std::optional<long> resident_kb(pid_t pid);
 // The scheduler's state letter of one thread ('R' running or runnable, 'S' asleep, ...), or
 // nullopt when it has gone.
 std::optional<char> thread_state(pid_t pid, pid_t tid);
+// Nanoseconds one thread has run on a processor, from the scheduler's accounting; nullopt when it
+// has gone.
+std::optional<double> thread_cpu_ns(pid_t pid, pid_t tid);
+// How often one thread has gone to sleep of its own accord (voluntary_ctxt_switches): each is a
+// wake-up to come. nullopt when it has gone.
+std::optional<long> thread_sleeps(pid_t pid, pid_t tid);
 // The three load averages, as /proc/loadavg gives them.
 std::string load_average();
 

@@ -1,4 +1,4 @@
-// The browser page in headless chromium, driven by tests/web/driver.mjs: keys in; the frame on
+// The browser page in headless chromium, driven by testing/driver.mjs: keys in; the frame on
 // the canvas, its pixels and the sound the page played out.
 #pragma once
 
@@ -25,7 +25,7 @@ struct BrowserSetup {
 };
 
 #ifdef TALVIK_BROWSER_NODE
-// The set-up the build found (tests/web/CMakeLists.txt: what links talvik_browser).
+// The set-up the build found (testing/CMakeLists.txt: what links talvik_browser).
 inline BrowserSetup configured_browser() {
   return {TALVIK_BROWSER_NODE,         TALVIK_BROWSER_DRIVER,   TALVIK_BROWSER_PAGE,
           TALVIK_BROWSER_NODE_MODULES, TALVIK_BROWSER_CHROMIUM, TALVIK_BROWSER_MISSING};
