@@ -23,6 +23,8 @@
 //   reload            loads the page again in the same browser; answers as open does
 //   stop-server       the server stops, with every connection it has: the page is offline
 //   loads             how many times the tab loaded a document since the first open
+//   installability    the JSON of what chromium finds of the page's manifest: { url, errors,
+//                     installability } (the manifest's errors and why it cannot be installed)
 //   press KEY...      key presses as puppeteer names them (Enter, Digit3, KeyE, Control+KeyC)
 //   frame [PATH]      the frame on the canvas: sequence, cursor column, row, start, end, visible,
 //                     blink and cursor phases, published and drawn times (ms), then its 4000
@@ -35,7 +37,7 @@
 //   transfer          the bytes the page's responses took on the wire (headers and bodies), the
 //                     page's threads and its service worker included
 //   responses         the JSON of every response from the network so far, the threads' and the
-//                     service worker's included: [{ url, status, bytes, target }]
+//                     service worker's included: [{ path, status, bytes, target }]
 //   quit
 import { spawn } from 'node:child_process';
 import { get } from 'node:http';
@@ -176,7 +178,8 @@ async function countResponses() {
         const request = requests.get(requestId);
         requests.delete(requestId);
         if (!request || encodedDataLength === 0) return;
-        const response = { ...request, bytes: encodedDataLength, target: targetInfo.type };
+        const response = { path: new URL(request.url).pathname, status: request.status,
+                           bytes: encodedDataLength, target: targetInfo.type };
         responses.push(response);
         if (request.status === 0) {
           counting.push(bodyOnTheWire(request.url).then(({ status, bytes }) => {
@@ -186,10 +189,12 @@ async function countResponses() {
         }
       });
       watch(child);
-      await Promise.all([child.send('Network.enable'),
-                         child.send('Target.setAutoAttach',
-                                    { autoAttach: true, waitForDebuggerOnStart: true,
-                                      flatten: true })]).catch(() => {});
+      // A page's workers are its own targets (a service worker has none).
+      const children = targetInfo.type === 'page'
+        ? child.send('Target.setAutoAttach',
+                     { autoAttach: true, waitForDebuggerOnStart: true, flatten: true })
+        : null;
+      await Promise.all([child.send('Network.enable'), children]).catch(() => {});
       await child.send('Runtime.runIfWaitingForDebugger').catch(() => {});
     });
   };
@@ -331,6 +336,12 @@ async function run(line) {
     case 'reload': await reload(); return '';
     case 'stop-server': server.stop(); return '';
     case 'loads': return String(loads);
+    case 'installability': {
+      const [manifest, installability] = await Promise.all([
+        session.send('Page.getAppManifest'), session.send('Page.getInstallabilityErrors')]);
+      return JSON.stringify({ url: manifest.url, errors: manifest.errors,
+                              installability: installability.installabilityErrors });
+    }
     case 'press': await press(rest); return '';
     case 'frame': return frame(argument);
     case 'screenshot': await page.screenshot({ path: argument }); return '';
