@@ -1,7 +1,10 @@
 // Measures the browser page in headless chromium: the time from navigation to the first frame and
-// to the complete title screen, what the page's files take on the wire, frames drawn a second at
-// an idle menu and the browser's processor time there, the pace of the prompt's sweep, the art
-// page and the exit fade as the page sees them (the program's own clock at each frame it
+// to the complete title screen, what the page's files take on the wire (every response, the
+// page's threads' and its service worker's included) on a first and a second visit, the first
+// frame and the title on a second visit and offline, on a server that sends the isolation headers
+// and on a plain static server (Python's, where the page loads itself again once), frames drawn a
+// second at an idle menu and the browser's processor time there, the pace of the prompt's sweep,
+// the art page and the exit fade as the page sees them (the program's own clock at each frame it
 // published), and the page's memory. With the busy waits, and again with the sleeping wait.
 // Prints one "name value unit" line a figure.
 // Usage: web_bench [--runs N] [--strain plain,sleep]
@@ -42,7 +45,11 @@ constexpr auto kMenuSettle = 1s;
 // row 1: the section menu names the entry too), the cleared screen of the exit; and how long the
 // program took to draw and publish it.
 constexpr const char* kWatcher = R"js(
-window.bench = { frames: [], keyMs: null, titleMs: null };
+if (!sessionStorage.getItem('bench.origin')) {
+  sessionStorage.setItem('bench.origin', performance.timeOrigin);
+}
+window.bench = { frames: [], keyMs: null, titleMs: null,
+                 origin: Number(sessionStorage.getItem('bench.origin')) };
 addEventListener('keydown', () => { bench.keyMs = performance.now(); }, true);
 window.talvikFrameHook = (frame) => {
   const glyphs = frame.cells.filter((_, i) => i % 2 === 0);
@@ -267,8 +274,68 @@ void measure_exit_fade(BrowserSession& page, const bench::Strain& strain, bench:
   }
 }
 
+// One visit's first frame and title, in ms from the visit's first navigation (a page that loads
+// itself again counts from the first), once the title is there.
+std::pair<double, double> visit_times(BrowserSession& page) {
+  for (auto until = std::chrono::steady_clock::now() + 10s;
+       page.eval("bench.titleMs") == "null" && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(10ms);
+  }
+  const double from = page.eval_number("performance.timeOrigin - bench.origin");
+  return {from + page.eval_number("talvik.firstFrameMs"), from + page.eval_number("bench.titleMs")};
+}
+
+double transfer_kib(BrowserSession& page) {
+  return std::atof(page.command("transfer").c_str()) / 1024.0;
+}
+
+// A first visit, a second (the files from the page's worker), and one offline (the server
+// stopped), on a server that sends the isolation headers and compresses (web/serve.mjs) and on a
+// plain static server (Python's http.server, where the first visit loads the page twice).
+void measure_visits(int runs, bench::Figures& figures) {
+  std::string script = kWatcher;
+  std::replace(script.begin(), script.end(), '\n', ' ');
+  for (const bool plain : {false, true}) {
+    std::vector<double> bytes[2], first_frame[3], title[3];
+    for (int run = 1; run <= runs; ++run) {
+      BrowserSession page(configured_browser());
+      page.command("script " + script);
+      if (plain) page.command("plain-server");
+      double before = 0;
+      for (int visit = 0; visit < 3; ++visit) {
+        if (visit == 2) page.command("stop-server");
+        if (visit == 0) {
+          page.open();
+        } else {
+          page.eval("sessionStorage.removeItem('bench.origin')");
+          page.command("reload");
+        }
+        const auto [frame, shown] = visit_times(page);
+        first_frame[visit].push_back(frame);
+        title[visit].push_back(shown);
+        if (visit == 2) break;
+        // Once the worker serves the page, it has fetched what it keeps.
+        page.eval(
+            "navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller ||"
+            " new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r)))"
+            ".then(() => true)");
+        const double total = transfer_kib(page);
+        bytes[visit].push_back(total - before);
+        before = total;
+      }
+    }
+    const std::string p = plain ? "static_server." : "isolating_server.";
+    const char* visits[] = {"first_visit", "second_visit", "offline"};
+    for (int visit = 0; visit < 3; ++visit) {
+      const std::string v = p + visits[visit];
+      if (visit < 2) figures.add(v + ".transfer", bench::spread_of(bytes[visit]).median, "KiB");
+      figures.add(v + ".to_first_frame.median", bench::spread_of(first_frame[visit]).median, "ms");
+      figures.add(v + ".to_title.median", bench::spread_of(title[visit]).median, "ms");
+    }
+  }
+}
+
 void measure_page(BrowserSession& page, bench::Figures& figures) {
-  figures.add("page.transfer", std::atof(page.command("transfer").c_str()) / 1024.0, "KiB");
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(TALVIK_BROWSER_PAGE)) {
     files.push_back(entry.path().filename().string());
@@ -316,6 +383,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   bench::Figures figures;
+  measure_visits(runs, figures);
   for (const bench::Strain& strain : strains) {
     if (strain.name != "plain" && strain.name != "sleep") continue;
     const std::string query = strain.name == "sleep" ? "TALVIK_WAIT=sleep" : "";

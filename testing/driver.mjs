@@ -8,6 +8,10 @@
 //   clock ISO         the program's clock stands still at ISO (the page's Date.now, in UTC)
 //   no-tune           the server has no TALVIK.DAT
 //   no-isolation      the server sends neither of the two headers that isolate the page
+//   plain-server      the page's folder is served by Python's http.server instead, a plain static
+//                     server (no isolation headers, no compression; clock and no-tune do not hold)
+//   no-service-worker the page runs in a browser without service workers
+//   bypass-service-worker  the browser loads everything from the server, past the page's worker
 //   record            the page's audio output is recorded from its first sample
 //   display DISPLAY   a browser window on that X display (not headless), which lets audio start
 //                     only after a gesture, as browsers do for a page a user opens; headless,
@@ -16,6 +20,11 @@
 //   script JS         JS runs in the page before the page's own (to set its hooks, say)
 //   open [QUERY]      loads the page (QUERY: "WINDIR=x"); answers once the first frame is drawn,
 //                     or the page says it cannot run
+//   reload            loads the page again in the same browser; answers as open does
+//   stop-server       the server stops, with every connection it has: the page is offline
+//   loads             how many times the tab loaded a document since the first open
+//   installability    the JSON of what chromium finds of the page's manifest: { url, errors,
+//                     installability } (the manifest's errors and why it cannot be installed)
 //   press KEY...      key presses as puppeteer names them (Enter, Digit3, KeyE, Control+KeyC)
 //   frame [PATH]      the frame on the canvas: sequence, cursor column, row, start, end, visible,
 //                     blink and cursor phases, published and drawn times (ms), then its 4000
@@ -25,8 +34,13 @@
 //   samples PATH      writes what the page played so far (16-bit stereo) to PATH; answers the count
 //   status            the program's exit status, or "none" while it runs
 //   eval JS           the JSON of an expression evaluated in the page
-//   transfer          the bytes the page's responses took on the wire (headers and bodies)
+//   transfer          the bytes the page's responses took on the wire (headers and bodies), the
+//                     page's threads and its service worker included
+//   responses         the JSON of every response from the network so far, the threads' and the
+//                     service worker's included: [{ path, status, bytes, target }]
 //   quit
+import { spawn } from 'node:child_process';
+import { get } from 'node:http';
 import { createInterface } from 'node:readline';
 import { createRequire } from 'node:module';
 import { writeFile } from 'node:fs/promises';
@@ -39,8 +53,12 @@ const { serve } = await import(join(here, '../web/serve.mjs'));
 const puppeteer = createRequire(join(nodeModules, 'index.js'))('puppeteer-core');
 
 const options = { clock: null, noTune: false, record: false, display: null, width: 1500,
-                  height: 900, scripts: [], isolate: true };
-let browser = null, page = null, session = null, server = null, transferred = 0;
+                  height: 900, scripts: [], isolate: true, plainServer: false,
+                  noServiceWorker: false, bypassServiceWorker: false };
+let browser = null, page = null, session = null, server = null, loads = 0;
+// Every response from the network, whichever of the browser's targets asked for it.
+const responses = [];
+const counting = [];
 
 // Evaluates `fn`(...args) in the page as no user would: puppeteer's own evaluate counts as a user
 // gesture, which would let the page's audio start before any key.
@@ -92,7 +110,8 @@ function frozenClock(ms) {
   return `Date.now = () => ${ms};\n`;
 }
 
-async function open(query) {
+// The page's folder served by web/serve.mjs, which may change files as it serves them.
+async function serveFolder() {
   const clock = options.clock === null ? null : Date.parse(options.clock);
   const served = await serve(pageFolder, {
     isolate: options.isolate,
@@ -104,7 +123,111 @@ async function open(query) {
       return bytes;
     },
   });
-  server = served.server;
+  server = { stop: () => { served.server.close(); served.server.closeAllConnections(); } };
+  return served.url;
+}
+
+// The page's folder served by Python's http.server on a free port of its choosing.
+async function servePlainly() {
+  const python = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+                                   '--directory', pageFolder],
+                       { stdio: ['ignore', 'pipe', 'ignore'] });
+  server = { stop: () => python.kill() };
+  const lines = createInterface({ input: python.stdout });
+  for await (const line of lines) {
+    const port = / port (\d+) /.exec(line);
+    if (port) return `http://127.0.0.1:${port[1]}/`;
+  }
+  throw new Error('python3 -m http.server did not start');
+}
+
+// Counts what every target of the browser receives from the network: the pages, their workers
+// (the program's threads) and service workers, each attached before it runs. What came from a
+// cache (the HTTP cache, a service worker's, the memory cache) took no bytes on the wire.
+// Chromium reports a service worker's own script with no response and the bytes of its headers
+// only: its body is counted as the server sends it, asked for once more from here.
+async function countResponses() {
+  const root = await browser.target().createCDPSession();
+  const connection = root.connection();
+  const attached = new Set();
+  const watch = (parent) => {
+    parent.on('Target.attachedToTarget', async ({ sessionId, targetInfo }) => {
+      const child = connection.session(sessionId);
+      if (!child) return;
+      if (attached.has(targetInfo.targetId)) {
+        await child.send('Runtime.runIfWaitingForDebugger').catch(() => {});
+        return;
+      }
+      attached.add(targetInfo.targetId);
+      const requests = new Map();
+      child.on('Network.requestWillBeSent', ({ requestId, request }) => {
+        if (/^https?:/.test(request.url)) requests.set(requestId, { url: request.url, status: 0 });
+      });
+      child.on('Network.responseReceived', ({ requestId, response }) => {
+        const request = requests.get(requestId);
+        if (!request) return;
+        if (response.fromDiskCache || response.fromServiceWorker || response.fromPrefetchCache) {
+          requests.delete(requestId);
+        } else {
+          request.status = response.status;
+        }
+      });
+      child.on('Network.requestServedFromCache', ({ requestId }) => requests.delete(requestId));
+      child.on('Network.loadingFailed', ({ requestId }) => requests.delete(requestId));
+      child.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => {
+        const request = requests.get(requestId);
+        requests.delete(requestId);
+        if (!request || encodedDataLength === 0) return;
+        const response = { path: new URL(request.url).pathname, status: request.status,
+                           bytes: encodedDataLength, target: targetInfo.type };
+        responses.push(response);
+        if (request.status === 0) {
+          counting.push(bodyOnTheWire(request.url).then(({ status, bytes }) => {
+            response.status = status;
+            response.bytes += bytes;
+          }));
+        }
+      });
+      watch(child);
+      // A page's workers are its own targets (a service worker has none).
+      const children = targetInfo.type === 'page'
+        ? child.send('Target.setAutoAttach',
+                     { autoAttach: true, waitForDebuggerOnStart: true, flatten: true })
+        : null;
+      await Promise.all([child.send('Network.enable'), children]).catch(() => {});
+      await child.send('Runtime.runIfWaitingForDebugger').catch(() => {});
+    });
+  };
+  watch(root);
+  await root.send('Target.setAutoAttach',
+                  { autoAttach: true, waitForDebuggerOnStart: true, flatten: true });
+}
+
+// The bytes of a response's body as the server sends it to chromium (which accepts gzip).
+function bodyOnTheWire(url) {
+  return new Promise((resolve, reject) => {
+    get(url, { headers: { 'Accept-Encoding': 'gzip, deflate, br' } }, (response) => {
+      let bytes = 0;
+      response.on('data', (chunk) => { bytes += chunk.length; });
+      response.on('end', () => resolve({ status: response.statusCode, bytes }));
+    }).on('error', reject);
+  });
+}
+
+// Waits until the page shows its first frame or says it cannot run; a reload on the way (the
+// page's own, for isolation) starts the wait again.
+async function shown() {
+  const ready = () => window.talvik?.framesDrawn > 0 ||
+                      document.getElementById('unisolated')?.hidden === false;
+  for (const until = Date.now() + 15000; ;) {
+    if (await inPage(ready).catch(() => false)) return;
+    if (Date.now() > until) throw new Error('no frame within 15 s');
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+}
+
+async function open(query) {
+  const url = options.plainServer ? await servePlainly() : await serveFolder();
   const windowed = options.display !== null;
   browser = await puppeteer.launch({
     executablePath: chromium,
@@ -114,24 +237,30 @@ async function open(query) {
                                          : 'no-user-gesture-required'}`],
     env: { ...process.env, TZ: 'UTC', ...(windowed ? { DISPLAY: options.display } : {}) },
   });
+  await countResponses();
   page = await browser.newPage();
   await page.setViewport({ width: options.width, height: options.height });
   page.on('pageerror', (error) => process.stderr.write(`page error: ${error.message}\n`));
   page.on('console', (message) => {
     if (message.type() === 'error') process.stderr.write(`page console: ${message.text()}\n`);
   });
+  page.on('load', () => { ++loads; });
   session = await page.createCDPSession();
-  await session.send('Network.enable');
-  session.on('Network.loadingFinished', (event) => { transferred += event.encodedDataLength; });
+  if (options.bypassServiceWorker) await page.setBypassServiceWorker(true);
+  if (options.noServiceWorker) {
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
+    });
+  }
   if (options.record) await page.evaluateOnNewDocument(hookAudio, RECORDER);
   for (const script of options.scripts) await page.evaluateOnNewDocument(script);
-  await page.goto(served.url + (query ? `?${query}` : ''));
-  const shown = () => window.talvik?.framesDrawn > 0 ||
-                      document.getElementById('unisolated')?.hidden === false;
-  for (const until = Date.now() + 15000; !(await inPage(shown));) {
-    if (Date.now() > until) throw new Error('no frame within 15 s');
-    await new Promise((resolve) => setTimeout(resolve, 10));
-  }
+  await page.goto(url + (query ? `?${query}` : ''));
+  await shown();
+}
+
+async function reload() {
+  await page.reload();
+  await shown();
 }
 
 async function press(names) {
@@ -196,11 +325,23 @@ async function run(line) {
     case 'clock': options.clock = argument; return '';
     case 'no-tune': options.noTune = true; return '';
     case 'no-isolation': options.isolate = false; return '';
+    case 'plain-server': options.plainServer = true; return '';
+    case 'no-service-worker': options.noServiceWorker = true; return '';
+    case 'bypass-service-worker': options.bypassServiceWorker = true; return '';
     case 'record': options.record = true; return '';
     case 'display': options.display = argument; return '';
     case 'script': options.scripts.push(argument); return '';
     case 'viewport': [options.width, options.height] = rest.map(Number); return '';
     case 'open': await open(argument); return '';
+    case 'reload': await reload(); return '';
+    case 'stop-server': server.stop(); return '';
+    case 'loads': return String(loads);
+    case 'installability': {
+      const [manifest, installability] = await Promise.all([
+        session.send('Page.getAppManifest'), session.send('Page.getInstallabilityErrors')]);
+      return JSON.stringify({ url: manifest.url, errors: manifest.errors,
+                              installability: installability.installabilityErrors });
+    }
     case 'press': await press(rest); return '';
     case 'frame': return frame(argument);
     case 'screenshot': await page.screenshot({ path: argument }); return '';
@@ -210,14 +351,17 @@ async function run(line) {
       return status === null ? 'none' : String(status);
     }
     case 'eval': return JSON.stringify(await inPage(new Function(`return (${argument});`)));
-    case 'transfer': return String(transferred);
+    case 'transfer':
+      await Promise.all(counting);
+      return String(responses.reduce((sum, r) => sum + r.bytes, 0));
+    case 'responses': await Promise.all(counting); return JSON.stringify(responses);
     default: throw new Error(`unknown command ${command}`);
   }
 }
 
 async function quit() {
   if (browser) await browser.close().catch(() => {});
-  if (server) server.close();
+  if (server) server.stop();
 }
 
 const input = createInterface({ input: process.stdin });

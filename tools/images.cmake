@@ -13,8 +13,9 @@ set(TALVIK_PICTURES
 )
 set(TALVIK_PICTURE_DIR "${PROJECT_SOURCE_DIR}/doc/pictures")
 
-# The icon's sizes, drawn by talvik_make_icon into data/icons/talvik_SIZE.png and installed.
-set(TALVIK_ICON_SIZES 48 256)
+# The icon's sizes, drawn by talvik_make_icon into data/icons/talvik_SIZE.png and installed; the
+# browser page takes 192 and 512 for its manifest (web/).
+set(TALVIK_ICON_SIZES 48 192 256 512)
 set(TALVIK_ICON_DIR "${PROJECT_SOURCE_DIR}/data/icons")
 
 # talvik_picture_parse(ENTRY NAME_VAR ARGS_VAR): the entry's name, and the arguments that

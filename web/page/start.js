@@ -1,7 +1,7 @@
 'use strict';
-// The start: the program (talvik.js) runs on a thread of its own once the page is isolated; the
-// page gives it its environment and its tune, reads the layout it tells, starts the screen and
-// the sound, and shows how it ended.
+// The start: the program (talvik.js, started by isolation.js once the page is isolated) runs on a
+// thread of its own; the page gives it its environment and its tune, reads the layout it tells,
+// starts the screen and the sound, and shows how it ended.
 
 const endedLine = document.getElementById('ended');
 
@@ -40,13 +40,3 @@ var Module = {
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
 };
-
-// Without cross-origin isolation the browser gives the page no shared memory: the program cannot
-// run at all, and the page says what its server must send.
-if (window.crossOriginIsolated) {
-  const program = document.createElement('script');
-  program.src = 'talvik.js';
-  document.body.appendChild(program);
-} else {
-  document.getElementById('unisolated').hidden = false;
-}

@@ -1,0 +1,22 @@
+# The browser page's files, listed once. TALVIK_PAGE_SOURCES: the page's own files here in web/
+# (its markup, its scripts by concern, its manifest), copied into the page's folder as they are.
+# TALVIK_PAGE_FILES: every file of that folder, the page first, which its service worker keeps for
+# use offline (web/page_worker.cmake writes them into it); the worker itself is the one file more.
+set(TALVIK_PAGE_SOURCES
+  index.html
+  isolation.js
+  manifest.webmanifest
+  page/bridge.js
+  page/keys.js
+  page/ring_player.js
+  page/screen.js
+  page/sound.js
+  page/start.js
+)
+set(TALVIK_PAGE_FILES "")
+foreach(source IN LISTS TALVIK_PAGE_SOURCES)
+  cmake_path(GET source FILENAME name)
+  list(APPEND TALVIK_PAGE_FILES "${name}")
+endforeach()
+list(APPEND TALVIK_PAGE_FILES talvik_192.png talvik_512.png talvik.js talvik.wasm talvik.worker.js
+  TALVIK.DAT faq.html)
