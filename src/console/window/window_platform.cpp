@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "console/cp437.h"
 #include "console/host/system_clock.h"
 #include "console/program_exit.h"
 #include "console/raster/icon.h"
@@ -315,7 +317,24 @@ void WindowPlatform::show_icon() {
   SDL_FreeSurface(surface);
 }
 
-void WindowPlatform::set_title(const char* title) { SDL_SetWindowTitle(window_, title); }
+void WindowPlatform::note_silence() {
+  silent_ = true;
+  show_title();
+}
+
+void WindowPlatform::set_location(const Location& where) {
+  std::string place = utf8_from_cp437(where.title);
+  if (place == place_) return;
+  place_ = std::move(place);
+  show_title();
+}
+
+void WindowPlatform::show_title() {
+  std::string title = "TALVIK";
+  if (!place_.empty()) title += " \u2014 " + place_;
+  if (silent_) title += " (no sound)";
+  SDL_SetWindowTitle(window_, title.c_str());
+}
 
 void WindowPlatform::bell() {
   // A window has no speaker of its own; the desktop is asked to draw attention to it instead.
