@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "console/host/system_clock.h"
 #include "console/program_exit.h"
 #include "console/raster/icon.h"
+#include "console/utf8.h"
 #include "console/window/window_keys.h"
 #include "console/window/x11_link.h"
 
@@ -39,6 +41,19 @@ constexpr int kTitleBarAllowance = 48;
 bool variable_set(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
+}
+
+// For WM_NAME: what Latin-1 cannot hold as '?', a dash as '-'.
+std::string latin1_of(const std::string& utf8) {
+  std::string latin1;
+  decode_utf8(utf8, [&latin1](std::optional<char32_t> ch) {
+    if (ch && *ch <= 0xFF) {
+      latin1 += static_cast<char>(*ch);
+    } else {
+      latin1 += ch && *ch >= U'\u2010' && *ch <= U'\u2015' ? '-' : '?';
+    }
+  });
+  return latin1;
 }
 
 // SDL's drivers for the displays the environment names, in SDL's own order of preference.
@@ -334,6 +349,7 @@ void WindowPlatform::show_title() {
   if (!place_.empty()) title += " \u2014 " + place_;
   if (silent_) title += " (no sound)";
   SDL_SetWindowTitle(window_, title.c_str());
+  if (link_) link_->set_title(title, latin1_of(title));
 }
 
 void WindowPlatform::bell() {
