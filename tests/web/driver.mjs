@@ -14,8 +14,8 @@
 //                     the browser lets it start at once whatever it is told
 //   viewport W H      the window's size in CSS pixels (default 1500 x 900)
 //   script JS         JS runs in the page before the page's own (to set its hooks, say)
-//   open [QUERY]      loads the page (QUERY: "WINDIR=x"); answers once the first frame is drawn,
-//                     or the page says it cannot run
+//   open [QUERY]      loads the page (QUERY: "WINDIR=x", "#3.2", "WINDIR=x#3.2"); answers once
+//                     the first frame is drawn, or the page says it cannot run
 //   press KEY...      key presses as puppeteer names them (Enter, Digit3, KeyE, Control+KeyC)
 //   frame [PATH]      the frame on the canvas: sequence, cursor column, row, start, end, visible,
 //                     blink and cursor phases, published and drawn times (ms), then its 4000
@@ -25,6 +25,8 @@
 //   samples PATH      writes what the page played so far (16-bit stereo) to PATH; answers the count
 //   status            the program's exit status, or "none" while it runs
 //   eval JS           the JSON of an expression evaluated in the page
+//   accessibility     the JSON of the names in the page's accessibility tree, in order
+//   clipboard         the JSON of the text on the clipboard (a copy in the page puts it there)
 //   transfer          the bytes the page's responses took on the wire (headers and bodies)
 //   quit
 import { createInterface } from 'node:readline';
@@ -125,7 +127,8 @@ async function open(query) {
   session.on('Network.loadingFinished', (event) => { transferred += event.encodedDataLength; });
   if (options.record) await page.evaluateOnNewDocument(hookAudio, RECORDER);
   for (const script of options.scripts) await page.evaluateOnNewDocument(script);
-  await page.goto(served.url + (query ? `?${query}` : ''));
+  const [search, hash] = (query || '').split('#');
+  await page.goto(served.url + (search ? `?${search}` : '') + (hash !== undefined ? `#${hash}` : ''));
   const shown = () => window.talvik?.framesDrawn > 0 ||
                       document.getElementById('unisolated')?.hidden === false;
   for (const until = Date.now() + 15000; !(await inPage(shown));) {
@@ -211,6 +214,20 @@ async function run(line) {
     }
     case 'eval': return JSON.stringify(await inPage(new Function(`return (${argument});`)));
     case 'transfer': return String(transferred);
+    case 'clipboard': {
+      await browser.defaultBrowserContext().overridePermissions(new URL(page.url()).origin,
+                                                                 ['clipboard-read']);
+      return JSON.stringify(await page.evaluate(() => navigator.clipboard.readText()));
+    }
+    case 'accessibility': {
+      const names = [];
+      const walk = (node) => {
+        if (node.name) names.push(node.name);
+        for (const child of node.children || []) walk(child);
+      };
+      walk(await page.accessibility.snapshot());
+      return JSON.stringify(names);
+    }
     default: throw new Error(`unknown command ${command}`);
   }
 }
