@@ -146,16 +146,17 @@ TEST_F(PageForEveryone, TheAddressAndTheTitleFollowTheReader) {
   EXPECT_FALSE(page->eval("location.href").ends_with("#\""));
   EXPECT_EQ(page->eval("history.length"), entries);
 
+  const std::string at_5_2 = "document.title.startsWith('TALVIK — 5.2 ')";
   page->eval("location.hash = '#5.2'");
-  EXPECT_EQ(eval_once(*page, "location.hash", "\"#5.2\""), "\"#5.2\"");
-  EXPECT_TRUE(page->eval("document.title").starts_with("\"TALVIK — 5.2 "));
+  EXPECT_EQ(eval_once(*page, at_5_2, "true"), "true");
+  EXPECT_EQ(page->eval("location.hash"), "\"#5.2\"");
   // 5.2 has two pages; the reader stays on them until the user has pressed Enter twice.
   page->eval("location.hash = '#1'");
   std::this_thread::sleep_for(500ms);
-  EXPECT_TRUE(page->eval("document.title").starts_with("\"TALVIK — 5.2 "));
+  EXPECT_EQ(page->eval(at_5_2), "true");
   page->press({"Enter"});
   std::this_thread::sleep_for(300ms);
-  EXPECT_TRUE(page->eval("document.title").starts_with("\"TALVIK — 5.2 "));
+  EXPECT_EQ(page->eval(at_5_2), "true");
   page->press({"Enter"});
   const std::string at_1 = "\"#1 TALVIK — 1 Emulators in General\"";
   EXPECT_EQ(eval_once(*page, kPlace, at_1), at_1);

@@ -27,7 +27,10 @@ document.getElementById('fullscreen').addEventListener('click', (event) => {
   toggleFullscreen();
   event.currentTarget.blur();
 });
-document.getElementById('again').addEventListener('click', () => location.reload());
+// Again from the title, wherever the address says the reader was.
+document.getElementById('again').addEventListener('click', () => {
+  location.href = location.pathname + location.search;
+});
 
 // The sleeping wait is the program's TALVIK_WAIT=sleep, so it comes with the query string.
 const sleepBox = document.getElementById('sleep');
