@@ -1,6 +1,7 @@
 'use strict';
 // Keys and the bar under the screen: key presses go to the program (those that are the reader's:
-// see forTheReader), which says what became of them; Alt+Enter and the button toggle full screen; the bar's other controls start again.
+// see forTheReader), which says what became of them; Alt+Enter and the button toggle full
+// screen; the bar's other controls start again.
 
 addEventListener('keydown', (event) => {
   resumeAudio();
