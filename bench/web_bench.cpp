@@ -2,9 +2,9 @@
 // to the complete title screen, what the page's files take on the wire, frames drawn a second at
 // an idle menu and the browser's processor time there, the pace of the prompt's sweep, the art
 // page and the exit fade as the page sees them (the program's own clock at each frame it
-// published), what the screen's text costs a frame, and the page's memory. With the busy waits, and
-// again with the sleeping wait. Prints one "name value unit" line a figure. Usage: web_bench
-// [--runs N] [--strain plain,sleep]
+// published), what the screen's text costs a frame, and the page's memory. With the busy waits,
+// and again with the sleeping wait. Prints one "name value unit" line a figure.
+// Usage: web_bench [--runs N] [--strain plain,sleep]
 #include <dirent.h>
 
 #include <algorithm>
