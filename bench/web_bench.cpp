@@ -5,8 +5,8 @@
 // and on a plain static server (Python's, where the page loads itself again once), frames drawn a
 // second at an idle menu and the browser's processor time there, the pace of the prompt's sweep,
 // the art page and the exit fade as the page sees them (the program's own clock at each frame it
-// published), and the page's memory. With the busy waits, and again with the sleeping wait.
-// Prints one "name value unit" line a figure.
+// published), what the screen's text costs a frame, and the page's memory. With the busy waits,
+// and again with the sleeping wait. Prints one "name value unit" line a figure.
 // Usage: web_bench [--runs N] [--strain plain,sleep]
 #include <dirent.h>
 
@@ -238,6 +238,8 @@ void measure_art_page(BrowserSession& page, const bench::Strain& strain, bench::
     return;
   }
   std::this_thread::sleep_for(200ms);
+  const double text_frames = page.eval_number("talvik.text.frames");
+  const double text_ms = page.eval_number("talvik.text.ms");
   page.press({"Digit2"});
   if (!page.wait_frame([](const ShownFrame& f) { return starts_with(f, "8.2 Kewl Ascii Art"); },
                        5s)) {
@@ -253,6 +255,13 @@ void measure_art_page(BrowserSession& page, const bench::Strain& strain, bench::
   const double seconds = (*prompt - *heading) / 1e3;
   figures.add(strain.prefix() + "art_page", seconds, "s");
   figures.add(strain.prefix() + "art_page.ratio", seconds / bench::kArtNominal, "ratio");
+  // The text over the canvas: its rows, the place and the live region after each frame, here
+  // with the whole screen scrolling at every frame (the browser's layout of it comes after).
+  const double frames = page.eval_number("talvik.text.frames") - text_frames;
+  if (frames > 0) {
+    figures.add(strain.prefix() + "art_page.text_ms_per_frame",
+                (page.eval_number("talvik.text.ms") - text_ms) / frames, "ms");
+  }
 }
 
 void measure_exit_fade(BrowserSession& page, const bench::Strain& strain, bench::Figures& figures) {

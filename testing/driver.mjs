@@ -18,8 +18,8 @@
 //                     the browser lets it start at once whatever it is told
 //   viewport W H      the window's size in CSS pixels (default 1500 x 900)
 //   script JS         JS runs in the page before the page's own (to set its hooks, say)
-//   open [QUERY]      loads the page (QUERY: "WINDIR=x"); answers once the first frame is drawn,
-//                     or the page says it cannot run
+//   open [QUERY]      loads the page (QUERY: "WINDIR=x", "#3.2", "WINDIR=x#3.2"); answers once
+//                     the first frame is drawn, or the page says it cannot run
 //   reload            loads the page again in the same browser; answers as open does
 //   stop-server       the server stops, with every connection it has: the page is offline
 //   loads             how many times the tab loaded a document since the first open
@@ -38,6 +38,8 @@
 //                     page's threads and its service worker included
 //   responses         the JSON of every response from the network so far, the threads' and the
 //                     service worker's included: [{ path, status, bytes, target }]
+//   accessibility     the JSON of the names in the page's accessibility tree, in order
+//   clipboard         the JSON of the text on the clipboard (a copy in the page puts it there)
 //   quit
 import { spawn } from 'node:child_process';
 import { get } from 'node:http';
@@ -232,7 +234,9 @@ async function open(query) {
   browser = await puppeteer.launch({
     executablePath: chromium,
     headless: !windowed,
-    args: ['--no-sandbox', '--enable-blink-features=ForceEagerMeasureMemory',
+    // Chromium's sandbox refuses to start as root, and only there is it left off.
+    args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
+           '--enable-blink-features=ForceEagerMeasureMemory',
            `--autoplay-policy=${windowed ? 'document-user-activation-required'
                                          : 'no-user-gesture-required'}`],
     env: { ...process.env, TZ: 'UTC', ...(windowed ? { DISPLAY: options.display } : {}) },
@@ -254,7 +258,8 @@ async function open(query) {
   }
   if (options.record) await page.evaluateOnNewDocument(hookAudio, RECORDER);
   for (const script of options.scripts) await page.evaluateOnNewDocument(script);
-  await page.goto(url + (query ? `?${query}` : ''));
+  const [search, hash] = (query || '').split('#');
+  await page.goto(url + (search ? `?${search}` : '') + (hash !== undefined ? `#${hash}` : ''));
   await shown();
 }
 
@@ -355,6 +360,20 @@ async function run(line) {
       await Promise.all(counting);
       return String(responses.reduce((sum, r) => sum + r.bytes, 0));
     case 'responses': await Promise.all(counting); return JSON.stringify(responses);
+    case 'clipboard': {
+      await browser.defaultBrowserContext().overridePermissions(new URL(page.url()).origin,
+                                                                 ['clipboard-read']);
+      return JSON.stringify(await page.evaluate(() => navigator.clipboard.readText()));
+    }
+    case 'accessibility': {
+      const names = [];
+      const walk = (node) => {
+        if (node.name) names.push(node.name);
+        for (const child of node.children || []) walk(child);
+      };
+      walk(await page.accessibility.snapshot());
+      return JSON.stringify(names);
+    }
     default: throw new Error(`unknown command ${command}`);
   }
 }

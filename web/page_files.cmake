@@ -8,10 +8,12 @@ set(TALVIK_PAGE_SOURCES
   manifest.webmanifest
   page/bridge.js
   page/keys.js
+  page/location.js
   page/ring_player.js
   page/screen.js
   page/sound.js
   page/start.js
+  page/text_layer.js
 )
 set(TALVIK_PAGE_FILES "")
 foreach(source IN LISTS TALVIK_PAGE_SOURCES)

@@ -111,6 +111,8 @@ class Console {
 
   // Puts the screen on the presentation, with the cells changed since the last time.
   void present();
+  // Tells the presentation where the reader now is; it names the place with the next present.
+  void set_location(const Location& where) { platform_.set_location(where); }
 
   void set_wait_mode(WaitMode mode) { wait_mode_ = mode; }
   WaitMode wait_mode() const { return wait_mode_; }

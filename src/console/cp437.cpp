@@ -75,6 +75,13 @@ std::optional<std::uint8_t> cp437_from_unicode(char32_t ch) {
   return std::nullopt;
 }
 
+std::string utf8_from_cp437(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (const char ch : cp437) append_utf8(out, kCp437Glyphs[static_cast<std::uint8_t>(ch)]);
+  return out;
+}
+
 std::string cp437_from_utf8(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

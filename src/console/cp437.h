@@ -18,6 +18,9 @@ extern const std::array<char32_t, 256> kCp437Glyphs;
 // character to the byte whose glyph it is; nullopt when code page 437 has no such glyph.
 std::optional<std::uint8_t> cp437_from_unicode(char32_t ch);
 
+// Turns CP437 bytes into UTF-8 text, each byte as its glyph.
+std::string utf8_from_cp437(std::string_view cp437);
+
 // Turns UTF-8 text into CP437 bytes. A character without a CP437 glyph becomes '?', and so does
 // each bad piece of the UTF-8 (as `decode_utf8` cuts them).
 std::string cp437_from_utf8(std::string_view utf8);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "console/text_screen.h"
 
@@ -57,6 +58,15 @@ struct Changes {
   bool any() const { return cursor || !cells.empty(); }
 };
 
+// Where the reader is: the open section (1 to 8; 0 at the main menu) and the open entry or page of
+// it (0 at the section's menu), and what a title bar calls that place, in CP437 ("3.2 NES Roms";
+// empty at the main menu). `title` lasts only for the call that is given it.
+struct Location {
+  std::uint8_t section = 0;
+  std::uint8_t entry = 0;
+  std::string_view title;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -98,6 +108,9 @@ class Platform {
   // The run is silent: a presentation with a place to say so besides standard error (a window's
   // title, which a user who started it from a desktop menu sees) says it there.
   virtual void note_silence() {}
+  // The reader has moved (a menu or a page has opened): a presentation that names the place
+  // somewhere (a title bar, a page's address) names the new one.
+  virtual void set_location(const Location& /*where*/) {}
 };
 
 }  // namespace console

@@ -144,12 +144,7 @@ std::vector<TextPage> TextLayout::take_pages() {
   return std::move(pages_);
 }
 
-std::string utf8_text(std::string_view cp437) {
-  std::string out;
-  for (char ch : cp437)
-    console::append_utf8(out, console::kCp437Glyphs[static_cast<std::uint8_t>(ch)]);
-  return out;
-}
+std::string utf8_text(std::string_view cp437) { return console::utf8_from_cp437(cp437); }
 
 std::vector<TextPage> lay_out_page_steps(std::span<const PageStep> steps) {
   TextLayout layout(kReadingWidth, kReadingHeight, kPageColor);

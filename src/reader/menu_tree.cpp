@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/cp437.h"
 #include "reader/pages.h"
 #include "widgets/box.h"
 
@@ -54,10 +55,27 @@ widgets::MenuItems section_menu_items(std::uint8_t section) {
   return items;
 }
 
+std::string location_title(std::uint8_t section, std::uint8_t entry) {
+  if (section < 1 || section > 8) return "";
+  if (entry == 0)
+    return std::string(1, digit(section)) + " " + std::string(main_menu_title(section).title);
+  const SectionMenu& menu = section_menu(section);
+  if (entry > menu.n) return "";
+  // An entry is named by its page's heading, which carries its number ("3.2 Sega Master System
+  // and Game Gear Roms"); the credits section's pages by their menu lines.
+  if (const CatalogueEntry* found = find_entry(section, entry);
+      found != nullptr && !found->steps.empty() && found->steps.front().kind == StepKind::kText) {
+    return console::cp437_from_utf8(found->steps.front().text);
+  }
+  return std::string{digit(section), '.', digit(entry), ' '} +
+         std::string(menu.subsections[entry - 1].title);
+}
+
 void run_main_menu(console::Console& console, widgets::ClockState& clock, MenuState& menus) {
   const widgets::MenuItems items = main_menu_items();
   std::uint8_t r;
   do {
+    console.set_location({});
     widgets::draw_desktop(console, clock);
     widgets::draw_box(console, 1, 5, 46, 18, 15, 1, menu_words().main_box_title, 2, true);
     r = widgets::run_menu(console, clock, items, kMainItemCount, menus.main_menu_choice, 8, 2,
@@ -75,12 +93,15 @@ void run_section_menu(console::Console& console, widgets::ClockState& clock, Men
   widgets::draw_box(console, 5, s + 7, menu.w + 6, s + menu.n + 10, 15, 1,
                     menu_words().section_box_title, 3, true);
   const std::uint8_t back = menu.n + 1;
+  const std::string title = location_title(section, 0);
   std::uint8_t c;
   do {
+    console.set_location({section, 0, title});
     c = widgets::run_menu(console, clock, items, back, menus.section_menu_choice,
                           static_cast<std::uint8_t>(s + 10), 6, kNormalFg, kNormalBg, kHotkeyFg,
                           kHighlightFg, kHighlightBg);
     if (c >= 1 && c <= menu.n) {
+      console.set_location({section, c, location_title(section, c)});
       if (section <= 7) {
         show_entry(console, clock, section, c);
       } else {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -22,7 +23,14 @@ struct MenuState {
 widgets::MenuItems main_menu_items();
 widgets::MenuItems section_menu_items(std::uint8_t section);
 
-// Returns when the user leaves the main menu with Esc or Exit.
+// What a title bar calls a place of the tree, in CP437: an entry or page by its number and its
+// title as the section's menu shows it ("3.2 Sega Master system and Game Gear Roms"), a section
+// by its digit and its title in the main menu ("3 Formats of Different Emulator Roms"), the main
+// menu (section 0) by nothing. Empty for a place the tree does not have.
+std::string location_title(std::uint8_t section, std::uint8_t entry);
+
+// Returns when the user leaves the main menu with Esc or Exit. Each menu and page tells the
+// console where the reader is as it opens.
 void run_main_menu(console::Console& console, widgets::ClockState& clock, MenuState& menus);
 // Returns when the user leaves section s's menu with Esc or Back.
 void run_section_menu(console::Console& console, widgets::ClockState& clock, MenuState& menus,

@@ -1,12 +1,14 @@
 // What the browser page reads of the program's memory, told to it once at start-up: where the
 // bridge of frames and the audio ring lie, and the offsets of their fields, taken from the
-// structures themselves. The page and its audio worklet hold no offsets of their own.
+// structures themselves; and the glyph of each CP437 code, for the page's text of the screen. The
+// page and its audio worklet hold no offsets and no code page of their own.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <type_traits>
 
+#include "console/cp437.h"
 #include "console/raster/rasteriser.h"
 #include "console/web/page_bridge.h"
 #include "music/web_module_player.h"
@@ -26,6 +28,7 @@ static_assert(std::is_same_v<decltype(PageFrame::cursor_start), std::uint8_t>);
 static_assert(std::is_same_v<decltype(PageFrame::published_ms), double>);
 static_assert(std::is_same_v<decltype(PageFrame::show_ms), double>);
 static_assert(sizeof(PageFrame::cells) == console::kCells * 2);
+static_assert(std::is_same_v<decltype(PageFrame::location), std::uint32_t>);
 static_assert(sizeof(AudioRing::written) == 4 && sizeof(AudioRing::output_available) == 4);
 static_assert(sizeof(AudioRing::frames) == AudioRing::kFrames * 2 * sizeof(std::int16_t));
 
@@ -42,6 +45,16 @@ std::string object(std::initializer_list<Field> fields) {
     text += '"' + std::string(field.name) + "\":" + std::to_string(field.value);
   }
   return text + '}';
+}
+
+// The Unicode code point of every CP437 code's glyph, as a JSON array.
+std::string glyphs() {
+  std::string text = "[";
+  for (const char32_t glyph : console::kCp437Glyphs) {
+    if (text.size() > 1) text += ',';
+    text += std::to_string(static_cast<std::uint32_t>(glyph));
+  }
+  return text + ']';
 }
 
 std::string layout() {
@@ -69,6 +82,9 @@ std::string layout() {
                  {"publishedMs", offsetof(PageFrame, published_ms)},
                  {"showMs", offsetof(PageFrame, show_ms)},
                  {"cells", offsetof(PageFrame, cells)},
+                 {"location", offsetof(PageFrame, location)},
+                 {"placed", PageFrame::kPlaced},
+                 {"title", offsetof(PageFrame, title)},
                  {"cellBytes", sizeof(PageFrame::cells)},
                  {"rgba", offsetof(PageFrame, rgba)},
                  {"width", console::raster::kScreenWidth},
@@ -83,7 +99,7 @@ std::string layout() {
                  {"frameCount", AudioRing::kFrames},
                  {"sampleRate", AudioRing::kSampleRate},
                  {"sounding", AudioRing::kSounding}}) +
-         "}";
+         ",\"glyphs\":" + glyphs() + "}";
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/e2e_support.h"
@@ -96,9 +98,22 @@ TEST_F(Window, CtrlCClosingTheWindowAndSigtermEndTheRun) {
   }
 }
 
-// Started from a desktop menu, nobody reads standard error: a run without sound says so in the
-// window's title as well, at once, and on standard error after its end as in the terminal.
-TEST_F(Window, ARunWithoutSoundSaysSoInItsTitle) {
+// The window's title, once it reads `wanted` (within a second), or as it reads then.
+std::string name_once(const WindowSession& session, const std::string& wanted) {
+  const auto deadline = std::chrono::steady_clock::now() + 1s;
+  std::string name = session.window_name();
+  while (name != wanted && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+    name = session.window_name();
+  }
+  return name;
+}
+
+// The title follows the reader: the program's name at the main menu, then the section and the
+// entry the reader has open. Started from a desktop menu, nobody reads standard error: a run
+// without sound says so in the title as well, at once, and on standard error after its end as in
+// the terminal.
+TEST_F(Window, TheTitleSaysWhereTheReaderIsAndWhenTheRunIsSilent) {
   for (const bool sound : {true, false}) {
     SCOPED_TRACE(sound ? "with sound" : "without");
     std::vector<std::string> environment = env();
@@ -106,11 +121,22 @@ TEST_F(Window, ARunWithoutSoundSaysSoInItsTitle) {
       std::erase_if(environment, [](const std::string& e) { return e.starts_with("SDL_AUDIO"); });
       environment.push_back("SDL_AUDIODRIVER=talvik-no-such-output");
     }
+    const std::string silent = sound ? "" : " (no sound)";
     WindowSession session(server_.display(), environment);
     ASSERT_TRUE(session.wait_window(15s)) << session.output();
     session.keys({"Return"});
     ASSERT_TRUE(session.wait_screen("menu_main", false).empty());
-    EXPECT_EQ(session.window_name(), sound ? "TALVIK" : "TALVIK (no sound)");
+    EXPECT_EQ(name_once(session, "TALVIK" + silent), "TALVIK" + silent);
+    session.keys({"3"});
+    const std::string section = "TALVIK — 3 Formats of Different Emulator Roms" + silent;
+    EXPECT_EQ(name_once(session, section), section);
+    session.keys({"2"});
+    const std::string entry = "TALVIK — 3.2 Sega Master System and Game Gear Roms" + silent;
+    EXPECT_EQ(name_once(session, entry), entry);
+    session.keys({"Return"});
+    EXPECT_EQ(name_once(session, section), section);
+    session.keys({"Escape"});
+    EXPECT_EQ(name_once(session, "TALVIK" + silent), "TALVIK" + silent);
     session.keys({"E"});
     const auto ending = session.wait_exit(10s);
     ASSERT_TRUE(ending.has_value());

@@ -181,4 +181,43 @@ TEST_F(MenuTreeTest, MainMenuKeysThatDoNothingAndTheSeparator) {
   EXPECT_EQ(menus.main_menu_choice, 10);
 }
 
+// Each menu and page says where the reader is as it opens, and the place's title is the one its
+// menu shows: a page by its number and subsection title, a section by its digit and main-menu
+// title, the main menu by nothing.
+TEST_F(MenuTreeTest, EveryMenuAndPageSaysWhereTheReaderIs) {
+  using Place = OffscreenPlatform::Place;
+  MenuWalk walk(
+      platform, console,
+      {{key('3')}, {key('2')}, {kEscKey}, {key('8')}, {key('1')}, {key('b')}, {key('e')}});
+  run();
+  const Place main{0, 0, ""};
+  const Place section_3{3, 0, "3 Formats of Different Emulator Roms"};
+  const Place section_8{8, 0, "8 Credits"};
+  EXPECT_EQ(platform.places,
+            (std::vector<Place>{main,
+                                section_3,
+                                {3, 2, "3.2 Sega Master System and Game Gear Roms"},
+                                section_3,
+                                main,
+                                section_8,
+                                {8, 1, "8.1 Thanx to ...."},
+                                section_8,
+                                main}));
+}
+
+TEST(MenuTexts, PlacesThatTheTreeDoesNotHaveHaveNoTitle) {
+  struct Case {
+    int section, entry;
+    const char* title;
+  };
+  for (const Case c :
+       {Case{0, 0, ""}, Case{1, 7, "1.7 Where can I get these emulators?"},
+        Case{8, 2, "8.2 Kewl Ascii Art"}, Case{3, 6, ""}, Case{9, 0, ""}, Case{0, 1, ""}}) {
+    EXPECT_EQ(reader::location_title(static_cast<std::uint8_t>(c.section),
+                                     static_cast<std::uint8_t>(c.entry)),
+              c.title)
+        << c.section << "." << c.entry;
+  }
+}
+
 }  // namespace

@@ -1,10 +1,11 @@
 'use strict';
-// Keys and the bar under the screen: key presses go to the program, which says what became of
-// them; Alt+Enter and the button toggle full screen; the bar's other controls start again.
+// Keys and the bar under the screen: key presses go to the program (those that are the reader's:
+// see forTheReader), which says what became of them; Alt+Enter and the button toggle full
+// screen; the bar's other controls start again.
 
 addEventListener('keydown', (event) => {
   resumeAudio();
-  if (talvik.status !== null || !layout) return;
+  if (talvik.status !== null || !layout || !forTheReader(event)) return;
   const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
                     (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0);
   const answer = Module.ccall('talvik_page_key', 'number', ['string', 'string', 'number'],
@@ -27,7 +28,10 @@ document.getElementById('fullscreen').addEventListener('click', (event) => {
   toggleFullscreen();
   event.currentTarget.blur();
 });
-document.getElementById('again').addEventListener('click', () => location.reload());
+// Again from the title, wherever the address says the reader was.
+document.getElementById('again').addEventListener('click', () => {
+  location.href = location.pathname + location.search;
+});
 
 // The sleeping wait is the program's TALVIK_WAIT=sleep, so it comes with the query string.
 const sleepBox = document.getElementById('sleep');

@@ -27,6 +27,7 @@ function draw(now) {
     ++talvik.framesDrawn;
     talvik.lastFrameMs = now;
     if (talvik.firstFrameMs === null) talvik.firstFrameMs = performance.now();
+    showText(frameAddress(talvik.front));
     if (window.talvikFrameHook) window.talvikFrameHook(talvik.frame(), now);
   }
   const bells = Atomics.load(u32, wordAt(layout.bridge.address + layout.bridge.bells));

@@ -31,11 +31,14 @@ var Module = {
     readLayout();
     startAudio();
     startScreen();
+    startText();
+    startLocation();
   },
   onExit(status) {
     talvik.status = status;
     endedLine.hidden = false;
     notice.hidden = true;
+    sayEnded();
   },
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),

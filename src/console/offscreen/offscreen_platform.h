@@ -44,6 +44,13 @@ class OffscreenPlatform : public Platform {
   int changed_presents = 0;  // presents with a change
   int waits = 0;
   std::uint64_t clock_reads = 0;
+  // Every place the reader said it reached, in order, its title in CP437.
+  struct Place {
+    std::uint8_t section, entry;
+    std::string title;
+    friend bool operator==(const Place&, const Place&) = default;
+  };
+  std::vector<Place> places;
   // What the presentation shows: every present applies its changes here, so it equals the
   // console's screen after a present exactly when the changes were complete.
   TextScreen shown{};
@@ -74,6 +81,9 @@ class OffscreenPlatform : public Platform {
   Time time() override { return time_function ? time_function() : now; }
   const char* const* environment() override { return env_pointers_.data(); }
   void bell() override { ++bells; }
+  void set_location(const Location& where) override {
+    places.push_back({where.section, where.entry, std::string(where.title)});
+  }
   void present(const Frame& frame, const Changes& changes) override;
 
  private:

@@ -18,14 +18,21 @@ namespace console::web {
 inline constexpr std::size_t kPixelCount =
     static_cast<std::size_t>(raster::kScreenWidth) * raster::kScreenHeight;
 
-// One picture of the screen, with the cells, the cursor and the blink phases it shows.
+// One picture of the screen, with the cells, the cursor and the blink phases it shows, and
+// where the reader is as it shows them.
 struct PageFrame {
+  static constexpr std::uint32_t kPlaced = 1u << 16;  // the menus have begun
+  static constexpr std::size_t kTitleBytes = 192;     // a place's title: 60 glyphs and a zero
+
   std::uint32_t sequence = 0;  // counts the frames published, from 1
   std::int32_t cursor_column = 1, cursor_row = 1;
   std::uint8_t cursor_start = 1, cursor_end = 0, cursor_visible = 0;
   std::uint8_t blink_phase_visible = 1, cursor_phase_visible = 1;
   double published_ms = 0;  // the page's clock (performance.now()) when it was published
   double show_ms = 0;       // how long the program took to draw it and publish it
+  // kPlaced | section << 8 | entry once the reader has reached the main menu; 0 before.
+  std::uint32_t location = 0;
+  std::array<char, kTitleBytes> title{};  // the place's title, UTF-8 ended by a zero
   TextScreen cells{};
   // R, G, B, A a pixel, 720 x 400, top row first: the order of the page's ImageData.
   alignas(16) std::array<std::uint8_t, kPixelCount * 4> rgba{};

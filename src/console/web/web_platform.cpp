@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
 
+#include "console/cp437.h"
 #include "console/host/system_clock.h"
 
 namespace console::web {
@@ -22,6 +24,18 @@ WebPlatform::WebPlatform() : PixelHost(raster::PixelFormat::kRgbaBytes), bridge_
 WebPlatform::~WebPlatform() = default;
 
 void WebPlatform::bell() { bridge_.ring(); }
+
+void WebPlatform::set_location(const Location& where) {
+  location_ = PageFrame::kPlaced | std::uint32_t{where.section} << 8 | where.entry;
+  const std::string title = utf8_from_cp437(where.title);
+  // Cut before a character that would not fit whole with the zero after it.
+  std::size_t length = std::min(title.size(), title_.size() - 1);
+  while (length < title.size() && (static_cast<unsigned char>(title[length]) & 0xC0) == 0x80) {
+    --length;
+  }
+  std::memcpy(title_.data(), title.data(), length);
+  title_[length] = '\0';
+}
 
 void WebPlatform::service() {
   while (const std::optional<KeyRing::Entry> entry = bridge_.keys.take()) {
@@ -49,6 +63,8 @@ void WebPlatform::publish(const Frame& frame, std::uint64_t started_ns) {
   const raster::Phases phases = screen().phases();
   out.sequence = ++published_;
   out.cells = frame.screen;
+  out.location = location_;
+  out.title = title_;
   out.cursor_column = frame.cursor_column;
   out.cursor_row = frame.cursor_row;
   out.cursor_start = frame.cursor_shape.start_line;

@@ -2,6 +2,7 @@
 // keys the page forwards.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "console/platform.h"
@@ -21,6 +22,8 @@ class WebPlatform final : public raster::PixelHost {
   ~WebPlatform() override;
 
   void bell() override;
+  // The place goes out with the next frame, so that the page names it as it shows it.
+  void set_location(const Location& where) override;
   // From now on every frame is drawn in the visible half of each blink: the program is ending,
   // and its last frame stays on the page, cursor and all, with nothing left to blink it.
   void stand_still() { screen().stand_still(); }
@@ -38,6 +41,8 @@ class WebPlatform final : public raster::PixelHost {
 
   PageBridge& bridge_;
   std::uint32_t published_ = 0;
+  std::uint32_t location_ = 0;
+  std::array<char, PageFrame::kTitleBytes> title_{};
 };
 
 }  // namespace console::web

@@ -7,12 +7,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "console/cp437.h"
 #include "console/host/signals.h"
 #include "console/host/system_clock.h"
 #include "console/program_exit.h"
 #include "console/raster/icon.h"
+#include "console/utf8.h"
 #include "console/window/window_keys.h"
 #include "console/window/x11_link.h"
 
@@ -38,6 +42,19 @@ constexpr int kTitleBarAllowance = 48;
 bool variable_set(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
+}
+
+// For WM_NAME: what Latin-1 cannot hold as '?', a dash as '-'.
+std::string latin1_of(const std::string& utf8) {
+  std::string latin1;
+  decode_utf8(utf8, [&latin1](std::optional<char32_t> ch) {
+    if (ch && *ch <= 0xFF) {
+      latin1 += static_cast<char>(*ch);
+    } else {
+      latin1 += ch && *ch >= U'\u2010' && *ch <= U'\u2015' ? '-' : '?';
+    }
+  });
+  return latin1;
 }
 
 // SDL's drivers for the displays the environment names, in SDL's own order of preference.
@@ -323,7 +340,25 @@ void WindowPlatform::show_icon() {
   SDL_FreeSurface(surface);
 }
 
-void WindowPlatform::set_title(const char* title) { SDL_SetWindowTitle(window_, title); }
+void WindowPlatform::note_silence() {
+  silent_ = true;
+  show_title();
+}
+
+void WindowPlatform::set_location(const Location& where) {
+  std::string place = utf8_from_cp437(where.title);
+  if (place == place_) return;
+  place_ = std::move(place);
+  show_title();
+}
+
+void WindowPlatform::show_title() {
+  std::string title = "TALVIK";
+  if (!place_.empty()) title += " \u2014 " + place_;
+  if (silent_) title += " (no sound)";
+  SDL_SetWindowTitle(window_, title.c_str());
+  if (link_) link_->set_title(title, latin1_of(title));
+}
 
 void WindowPlatform::bell() {
   // A window has no speaker of its own; the desktop is asked to draw attention to it instead.

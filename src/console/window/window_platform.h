@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "console/platform.h"
@@ -40,10 +41,10 @@ class WindowPlatform final : public raster::PixelHost {
   ~WindowPlatform() override;
 
   void bell() override;
-  // What the window's title bar (and the desktop's task list) calls it: "TALVIK" until set.
-  void set_title(const char* title);
-  // A silent run says so in the title: "TALVIK (no sound)".
-  void note_silence() override { set_title("TALVIK (no sound)"); }
+  // The title bar (and the desktop's task list) names the program and where the reader is, and
+  // says when the run is silent: "TALVIK", "TALVIK — 3.1 NES Roms (no sound)".
+  void note_silence() override;
+  void set_location(const Location& where) override;
 
   // Frames drawn into the window since it opened: every change, blink phase, expose, resize.
   std::uint64_t frames_drawn() const { return frames_drawn_; }
@@ -58,6 +59,7 @@ class WindowPlatform final : public raster::PixelHost {
   void sleep_until(std::uint64_t deadline_ns, bool for_key) override;
 
   void release();
+  void show_title();
   // The program's icon, for the window manager's title bar and task lists (_NET_WM_ICON).
   void show_icon();
   void take_events();
@@ -72,6 +74,8 @@ class WindowPlatform final : public raster::PixelHost {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<X11Link> link_;
   bool fullscreen_ = false;
+  bool silent_ = false;
+  std::string place_;  // where the reader is, in UTF-8; empty at the title and the main menu
   bool close_requested_ = false;
   bool swallow_text_ = false;
   std::vector<KeyStroke> typed_;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <unistd.h>
@@ -107,6 +108,22 @@ X11Link::~X11Link() {
   // SDL puts Xlib's handler back before it closes the display, and would let it end the process
   // for a refusal still on its way.
   if (display_ != nullptr && !g_connection_lost.load()) XSync(display_, False);
+}
+
+bool X11Link::set_title(const std::string& utf8, const std::string& latin1) {
+  if (display_ == nullptr) return false;
+  if (g_connection_lost.load()) return true;
+  const Window window = g_window.load();
+  const auto bytes = [](const std::string& text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+  };
+  XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False),
+                  XInternAtom(display_, "UTF8_STRING", False), 8, PropModeReplace, bytes(utf8),
+                  static_cast<int>(utf8.size()));
+  XChangeProperty(display_, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace, bytes(latin1),
+                  static_cast<int>(latin1.size()));
+  XFlush(display_);
+  return true;
 }
 
 void X11Link::taking() {

@@ -41,6 +41,10 @@ class X11Link {
   // every further request is dropped unsent.
   bool connection_lost() const;
 
+  // Names the window for the window manager: _NET_WM_NAME in UTF-8 and the older WM_NAME in
+  // Latin-1, which SDL gets wrong outside a UTF-8 locale. False when the window is not X11's.
+  bool set_title(const std::string& utf8, const std::string& latin1);
+
   // The display's name as the environment gives it.
   static std::string display_name();
 
