@@ -31,6 +31,7 @@ constexpr char kStyle[] =
     "pre{margin:0;font:inherit;overflow-x:auto}"
     "nav ul{margin:0;padding:0 0 0 4ch;list-style:none}"
     "nav>ul{padding:1em 0 0}"
+    ".open{margin:.5em 0 0}"
     "a{color:#55ffff}header a{color:#000}"
     ".art{color:#aaaaaa;line-height:1}"
     "footer{margin-top:3em}";
@@ -116,7 +117,9 @@ void append_entry(std::string& out, const TextEntry& entry) {
   } else {
     append_pre(out, "", rows, 1, rows.size(), entry.color);
   }
-  out += "\n</section>\n";
+  // The same place in the reader's page, which opens there by the keys a user would press.
+  out += "\n<p class=\"open\"><a href=\"index.html#" + entry.number + "\">Open " + entry.number +
+         " in the reader</a></p>\n</section>\n";
 }
 
 }  // namespace

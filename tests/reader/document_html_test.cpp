@@ -72,8 +72,8 @@ TEST(DocumentHtml, HoldsEveryEntryInASectionOfItsNumber) {
   // Every tag is one of the few the page uses, and every id stands once.
   static const std::regex kTag(R"(<(/?)([a-z0-9]+)[^<>]*>)");
   const std::set<std::string> known = {
-      "html", "head", "meta", "title", "link", "style", "body",    "header", "h1",   "h2",
-      "h3",   "main", "nav",  "ul",    "li",   "a",     "section", "pre",    "span", "footer"};
+      "html", "head", "meta", "title", "link", "style",   "body", "header", "h1",     "h2", "h3",
+      "main", "nav",  "ul",   "li",    "a",    "section", "pre",  "span",   "footer", "p"};
   std::size_t tags = 0;
   for (auto it = std::sregex_iterator(html.begin(), html.end(), kTag); it != std::sregex_iterator();
        ++it, ++tags) {
@@ -103,8 +103,14 @@ TEST(DocumentHtml, HoldsEveryEntryInASectionOfItsNumber) {
       const std::size_t start = html.find(open);
       ASSERT_NE(start, std::string::npos);
       const std::size_t end = html.find("</section>", start);
-      const std::string inner = html.substr(start + open.size(), end - start - open.size());
+      std::string inner = html.substr(start + open.size(), end - start - open.size());
       EXPECT_NE(inner.find("<h3>"), std::string::npos);
+      // Last, the link to the same place in the reader's page.
+      const std::string to_reader = "<p class=\"open\"><a href=\"index.html#" + entry.number +
+                                    "\">Open " + entry.number + " in the reader</a></p>";
+      const std::size_t link = inner.find(to_reader);
+      ASSERT_NE(link, std::string::npos);
+      inner.erase(link);
       EXPECT_EQ(without_outer_line_ends(shown_text(inner)),
                 without_outer_line_ends(reader::plain_text(entry)));
     }
