@@ -5,6 +5,7 @@
 #include "console/host/signals.h"
 #include "console/host/system_clock.h"
 #include "console/host/watchdog.h"
+#include "console/pointer.h"
 #include "console/program_exit.h"
 
 namespace console::host {
@@ -140,6 +141,21 @@ void Host::sleep_until(std::uint64_t deadline_ns, bool for_key) {
   const timespec until{static_cast<std::time_t>(deadline_ns / 1'000'000'000u),
                        static_cast<long>(deadline_ns % 1'000'000'000u)};
   clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+}
+
+void Host::set_pointer_targets(const PointerTargets& targets) {
+  const std::lock_guard lock(pointer_mutex_);
+  pointer_targets_ = targets;
+}
+
+bool Host::take_pointer(const PointerAction& action) {
+  // Under the lock from the look to the push: a second press cannot find the targets before the
+  // first has spent them, and the keys of pointer actions go in in the order they came.
+  const std::lock_guard lock(pointer_mutex_);
+  const PointerKey meant = key_for_pointer(pointer_targets_, action);
+  if (!meant.key || !keys_.push(*meant.key)) return false;
+  if (meant.answers) pointer_targets_ = {};
+  return true;
 }
 
 void Host::present(const Frame& frame, const Changes& changes) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class Host : public Platform {
   KeyStroke wait_keystroke() final;
   bool take_break_request() final;
   bool wait(std::uint64_t deadline_ns, bool for_key) final;
+  void set_pointer_targets(const PointerTargets& targets) final;
   // Acts on the signals, lets the presentation take its events, and shows the frame unless the
   // presentation is away (the process was stopped and is not back in the foreground).
   void present(const Frame& frame, const Changes& changes) final;
@@ -39,6 +41,10 @@ class Host : public Platform {
 
   // The keyboard buffer the presentation's key source fills; any thread may push.
   KeyQueue& keys() { return keys_; }
+  // A pointer action, from any thread: the key it stands for at the screen shown
+  // (console::key_for_pointer) goes into the keyboard buffer behind the keys pushed before it,
+  // and counts against its room like them. False when it gave no key, or the key was refused.
+  bool take_pointer(const PointerAction& action);
   // The environment the program sees in place of the process's own.
   void set_environment(std::vector<std::string> entries);
 
@@ -86,6 +92,8 @@ class Host : public Platform {
   std::uint64_t looked_for_foreground_ns_ = 0;
   std::vector<std::string> environment_;
   std::vector<const char*> environment_pointers_;
+  std::mutex pointer_mutex_;  // guards pointer_targets_: set by the program, read by key sources
+  PointerTargets pointer_targets_{};
 };
 
 }  // namespace console::host
