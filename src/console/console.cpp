@@ -195,12 +195,13 @@ void Console::present() {
     std::vector<std::uint16_t>& list;
     ~ClearAfter() { list.clear(); }
   } clear_after{changed_};
-  platform_.present(Frame{screen_, cursor_column_, cursor_row_, cursor_shape_},
-                    Changes{changed_, cursor_changed});
+  // The targets first: whoever sees the screen they belong to can point at it.
   if (pointer_targets_pending_) {
     pointer_targets_pending_ = false;
     platform_.set_pointer_targets(pointer_targets_);
   }
+  platform_.present(Frame{screen_, cursor_column_, cursor_row_, cursor_shape_},
+                    Changes{changed_, cursor_changed});
 }
 
 void Console::set_pointer_targets(const PointerTargets& targets) {

@@ -113,7 +113,7 @@ class Console {
   WaitMode wait_mode() const { return wait_mode_; }
 
   // Where a pointer acts while the caller waits for a key (a menu's items, a prompt): handed to
-  // the presentation with the next present, so that they go out with the screen they belong to.
+  // the presentation with the next present, just before the screen they belong to.
   void set_pointer_targets(const PointerTargets& targets);
   // Nothing waits any more: from now on a pointer does nothing, at once.
   void clear_pointer_targets();

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -84,12 +83,13 @@ std::atomic<bool> g_mouse_reporting{false};
 
 void restore_found_modes() noexcept {
   if (g_found_modes_known) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_found_modes);
-  // Only when it cannot block: the terminal may be one that no longer reads its output.
-  pollfd out{STDOUT_FILENO, POLLOUT, 0};
-  if (g_mouse_reporting.load() && ::poll(&out, 1, 0) == 1 && (out.revents & POLLOUT) != 0) {
-    [[maybe_unused]] const ssize_t written =
-        ::write(STDOUT_FILENO, kMouseOff.data(), kMouseOff.size());
-  }
+  if (!g_mouse_reporting.load()) return;
+  // Through a description of its own that never waits: the terminal may be one that no longer
+  // reads its output, and then the bytes are lost rather than the end held up.
+  const int out = ::open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (out < 0) return;
+  [[maybe_unused]] const ssize_t written = ::write(out, kMouseOff.data(), kMouseOff.size());
+  ::close(out);
 }
 
 // A terminal type whose description knows a mouse (its key for mouse reports, or xterm's
