@@ -330,6 +330,11 @@ void WindowDriver::click(int column, int row, int button) {
       std::to_string(y) + " click " + std::to_string(button));
 }
 
+void WindowDriver::move_pointer(int x, int y) {
+  run("xdotool mousemove --window " + window_id_ + " " + std::to_string(x) + " " +
+      std::to_string(y));
+}
+
 void WindowDriver::resize(int width, int height) {
   run("xdotool windowsize --sync " + window_id_ + " " + std::to_string(width) + " " +
       std::to_string(height));

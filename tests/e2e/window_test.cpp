@@ -11,6 +11,7 @@
 
 #include "e2e/e2e_support.h"
 #include "e2e/window_session.h"
+#include "e2e/x11_requests.h"
 #include "support/pty_session.h"
 
 namespace {
@@ -196,6 +197,32 @@ TEST_F(Window, ClicksGoTheWayOfTheKeysAtAnyScale) {
     ASSERT_TRUE(ending.has_value());
     EXPECT_EQ(ending->status, 0) << session.output();
   }
+}
+
+// In full screen the pointer shows while it moves and goes after three idle seconds; in a
+// window it stays.
+TEST_F(Window, ThePointerHidesWhenIdleInFullScreen) {
+  e2e::WindowManager manager(server_.display());
+  ASSERT_TRUE(manager.failure().empty()) << manager.failure();
+  WindowSession session(server_.display(), env());
+  ASSERT_TRUE(session.wait_window(15s)) << session.output();
+  session.keys({"Return"});
+  expect_screen(session, "menu_main", false);
+  session.move_pointer(300, 300);
+  std::this_thread::sleep_for(3500ms);
+  EXPECT_FALSE(e2e::pointer_hidden(server_.display())) << "hidden in a window";
+  session.keys({"alt+Return"});
+  ASSERT_TRUE(session.wait_full_screen(true, 5s));
+  session.move_pointer(310, 300);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(e2e::pointer_hidden(server_.display())) << "hidden while it moves";
+  std::this_thread::sleep_for(3500ms);
+  EXPECT_TRUE(e2e::pointer_hidden(server_.display())) << "shown, idle in full screen";
+  session.move_pointer(320, 300);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(e2e::pointer_hidden(server_.display())) << "hidden after it moved again";
+  session.keys({"E"});
+  ASSERT_TRUE(session.wait_exit(10s).has_value());
 }
 
 // Without a terminal the window opens when a display is named; the variable asks for either.

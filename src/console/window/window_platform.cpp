@@ -164,7 +164,7 @@ void WindowPlatform::service() {
   if (link_->connection_lost()) throw ProgramExit{1};
   if (close_requested_ || link_->window_destroyed()) throw ProgramExit{0};
   if (put_all_wanted_) put_all();
-  hide_idle_pointer(now);
+  hide_idle_pointer(host::monotonic_ns());
 }
 
 void WindowPlatform::pointer_moved(std::uint64_t now_ns) {
@@ -175,7 +175,7 @@ void WindowPlatform::pointer_moved(std::uint64_t now_ns) {
 }
 
 void WindowPlatform::hide_idle_pointer(std::uint64_t now_ns) {
-  if (!fullscreen_ || !pointer_shown_ || now_ns - pointer_moved_ns_ < kPointerIdleNs) return;
+  if (!fullscreen_ || !pointer_shown_ || now_ns < pointer_moved_ns_ + kPointerIdleNs) return;
   pointer_shown_ = false;
   SDL_ShowCursor(SDL_DISABLE);
 }
