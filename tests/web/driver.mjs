@@ -14,7 +14,8 @@
 //                     the browser lets it start at once whatever it is told
 //   viewport W H      the window's size in CSS pixels (default 1500 x 900)
 //   phone W H DPR     a phone emulated instead: that viewport, device pixel ratio, touch, mobile
-//   tap-cell C R      a finger's tap on the middle of the screen's cell (column C, row R)
+//   tap-cell C R [N]  a finger's tap on the middle of the screen's cell (column C, row R), or N
+//                     taps there one right after the other (a double tap)
 //   click-cell C R [B] a mouse click there, with B left (the default), middle or right
 //   wheel-cell C R DY the mouse's wheel turned there by DY pixels (100 a notch; < 0 is up)
 //   tap SELECTOR      a finger's tap on the middle of an element of the page
@@ -226,7 +227,7 @@ async function run(line) {
     }
     case 'tap-cell': {
       const { x, y } = await cellPoint(Number(rest[0]), Number(rest[1]));
-      await page.touchscreen.tap(x, y);
+      for (let i = 0; i < Number(rest[2] || 1); ++i) await page.touchscreen.tap(x, y);
       return '';
     }
     case 'click-cell': {

@@ -453,7 +453,14 @@ TEST_F(Browser, TapsOnAPhoneWalkTheMenusAndTheOnScreenKeysGoBack) {
                          "b.getAttribute('aria-label') + ':' + (b.offsetWidth >= 44 && "
                          "b.offsetHeight >= 44)).join(' ')"),
               "\"Escape:true Up:true Down:true Enter:true\"");
-    phone.command("tap-cell 40 12");
+    EXPECT_EQ(phone.eval("getComputedStyle(document.getElementById('screen')).touchAction + ' ' "
+                         "+ getComputedStyle(document.documentElement).overscrollBehaviorY"),
+              "\"none none\"")
+        << "the browser may zoom, scroll or reload over the screen";
+    // A double tap goes on once: the second tap finds the prompt's answer given already.
+    phone.command("tap-cell 40 12 2");
+    expect_screen(phone, "menu_main", false);
+    std::this_thread::sleep_for(300ms);
     expect_screen(phone, "menu_main", false);
     phone.command("tap-cell 20 10");
     expect_screen(phone, "menu_section_3", false);
