@@ -6,8 +6,10 @@
 // second at an idle menu and the browser's processor time there, the pace of the prompt's sweep,
 // the art page and the exit fade as the page sees them (the program's own clock at each frame it
 // published), what the screen's text costs a frame, and the page's memory. With the busy waits,
-// and again with the sleeping wait. Prints one "name value unit" line a figure.
-// Usage: web_bench [--runs N] [--strain plain,sleep]
+// and again with the sleeping wait; and on a phone emulated (touch, DPR 3), where the page starts
+// sleeping: a tap to the next screen drawn, and the browser's processor time at an idle menu; and
+// the same with the page's tab hidden behind another. Prints one "name value unit" line a figure.
+// Usage: web_bench [--runs N] [--strain plain,sleep,phone]
 #include <dirent.h>
 
 #include <algorithm>
@@ -68,6 +70,20 @@ struct LoggedFrame {
   bool prompt, art, cleared;
   double show_ms;
 };
+
+// Set in the page before its own code: when a tap (a pointer's press) came, and when the first
+// frame after it was drawn whose text holds `bench.until.text` (or no longer holds it, when
+// `bench.until.shown` is false).
+constexpr const char* kTapWatcher = R"js(
+window.bench = { pointerMs: null, drawnMs: null, until: null };
+addEventListener('pointerdown', () => { bench.pointerMs = performance.now(); bench.drawnMs = null; },
+                 true);
+window.talvikFrameHook = (frame) => {
+  if (bench.pointerMs === null || bench.drawnMs !== null || !bench.until) return;
+  const text = String.fromCharCode(...frame.cells.filter((_, i) => i % 2 === 0));
+  if (text.includes(bench.until.text) === bench.until.shown) bench.drawnMs = performance.now();
+};
+)js";
 
 std::vector<LoggedFrame> frame_log(BrowserSession& page) {
   std::istringstream in(page.eval("bench.frames.map(f => f.join(' ')).join(' ')"));
@@ -162,9 +178,11 @@ Memory memory_of(pid_t driver) {
   return memory;
 }
 
-std::unique_ptr<BrowserSession> start(const std::string& query) {
+std::unique_ptr<BrowserSession> start(const std::string& query, const char* watcher = kWatcher,
+                                      const std::string& device = "") {
   auto page = std::make_unique<BrowserSession>(configured_browser());
-  std::string script = kWatcher;
+  if (!device.empty()) page->command(device);
+  std::string script = watcher;
   std::replace(script.begin(), script.end(), '\n', ' ');  // one command a line
   page->command("script " + script);
   page->open(query);
@@ -344,6 +362,94 @@ void measure_visits(int runs, bench::Figures& figures) {
   }
 }
 
+// The processor time while nothing happens for kIdleWindow, in % of one processor: of all the
+// browser's processes, and of the page's renderer alone (the page, the program's threads, the
+// audio worklet; the renderer that took the most).
+struct IdleCpu {
+  double browser = 0, renderer = 0;
+};
+
+IdleCpu idle_cpu_percent(BrowserSession& page) {
+  std::vector<std::pair<pid_t, double>> before;
+  for (const pid_t pid : browser_processes(page.pid())) {
+    before.emplace_back(pid, testing_support::process_cpu_seconds(pid));
+  }
+  const auto begin = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(kIdleWindow);
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  IdleCpu cpu;
+  for (const auto& [pid, seconds] : before) {
+    const double used = testing_support::process_cpu_seconds(pid) - seconds;
+    cpu.browser += used;
+    const std::string command =
+        testing_support::read_text_file("/proc/" + std::to_string(pid) + "/cmdline");
+    if (command.find("--type=renderer") != std::string::npos) {
+      cpu.renderer = std::max(cpu.renderer, used);
+    }
+  }
+  cpu.browser *= 100 / wall;
+  cpu.renderer *= 100 / wall;
+  return cpu;
+}
+
+// With the busy waits, the tab hidden behind another at an idle menu: the reader sleeps.
+void measure_hidden(BrowserSession& page, bench::Figures& figures) {
+  page.command("hide");
+  std::this_thread::sleep_for(kMenuSettle);
+  const IdleCpu cpu = idle_cpu_percent(page);
+  figures.add("hidden.menu.browser_cpu_percent", cpu.browser, "%");
+  figures.add("hidden.menu.renderer_cpu_percent", cpu.renderer, "%");
+  page.command("show");
+  std::this_thread::sleep_for(kMenuSettle);
+}
+
+// A tap on the cell, and the milliseconds from its press to the first frame drawn that shows
+// `text` (or, with `shown` false, no longer shows it); nullopt when none came within 5 s.
+std::optional<double> tap_to_screen(BrowserSession& page, int column, int row,
+                                    const std::string& text, bool shown) {
+  page.eval("bench.until = { text: '" + text + "', shown: " + (shown ? "true" : "false") + " }");
+  page.command("tap-cell " + std::to_string(column) + " " + std::to_string(row));
+  for (auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(5ms)) {
+    if (page.eval("bench.drawnMs") != "null") {
+      return page.eval_number("bench.drawnMs - bench.pointerMs");
+    }
+  }
+  return std::nullopt;
+}
+
+// On a phone emulated, which starts in the sleeping wait: taps at the title's prompt (read at
+// its next frame, up to 100 ms on) and at the menus (at once), and the idle menu's cost.
+void measure_phone(bench::Figures& figures) {
+  auto page = start("", kTapWatcher, "phone 390 844 3");
+  page->wait_frame([](const ShownFrame& f) { return has_text(f, "-=Enter=-"); }, 10s);
+  std::this_thread::sleep_for(500ms);
+  if (const auto ms = tap_to_screen(*page, 40, 12, "Main Menu", true)) {
+    figures.add("phone.tap_at_prompt_to_screen", *ms, "ms");
+  }
+  std::this_thread::sleep_for(kMenuSettle);
+  std::vector<double> taps;
+  for (int i = 0; i < 5; ++i) {
+    if (const auto ms = tap_to_screen(*page, 20, 10, "Select Subsection", true))
+      taps.push_back(*ms);
+    std::this_thread::sleep_for(300ms);
+    if (const auto ms = tap_to_screen(*page, 7, 18, "Select Subsection", false)) {
+      taps.push_back(*ms);
+    }
+    std::this_thread::sleep_for(300ms);
+  }
+  if (!taps.empty()) {
+    const bench::Spread spread = bench::spread_of(taps);
+    figures.add("phone.tap_at_menu_to_screen.median", spread.median, "ms");
+    figures.add("phone.tap_at_menu_to_screen.max", spread.high, "ms");
+  }
+  std::this_thread::sleep_for(kMenuSettle);
+  const IdleCpu cpu = idle_cpu_percent(*page);
+  figures.add("phone.menu.browser_cpu_percent", cpu.browser, "%");
+  figures.add("phone.menu.renderer_cpu_percent", cpu.renderer, "%");
+}
+
 void measure_page(BrowserSession& page, bench::Figures& figures) {
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(TALVIK_BROWSER_PAGE)) {
@@ -371,19 +477,32 @@ void measure_page(BrowserSession& page, bench::Figures& figures) {
 int main(int argc, char** argv) {
   int runs = 5;
   std::vector<bench::Strain> strains{{"plain"}, {"sleep"}};
+  bool phone = true;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (argument == "--strain" && i + 1 < argc) {
-      const auto parsed = bench::parse_strains(argv[++i]);
+      // "phone", the phone emulated, is this bench's own.
+      std::string list = argv[++i];
+      phone = false;
+      for (std::size_t at; (at = list.find("phone")) != std::string::npos;) {
+        phone = true;
+        list.erase(at, 5);
+      }
+      while (list.find(",,") != std::string::npos) list.erase(list.find(",,"), 1);
+      if (!list.empty() && list.front() == ',') list.erase(0, 1);
+      if (!list.empty() && list.back() == ',') list.pop_back();
+      const auto parsed =
+          list.empty() ? std::optional<std::vector<bench::Strain>>(std::vector<bench::Strain>{})
+                       : bench::parse_strains(list);
       if (!parsed) {
         std::fprintf(stderr, "web_bench: unknown strain in %s\n", argv[i]);
         return 2;
       }
       strains = *parsed;
     } else {
-      std::fprintf(stderr, "usage: web_bench [--runs N] [--strain plain,sleep]\n");
+      std::fprintf(stderr, "usage: web_bench [--runs N] [--strain plain,sleep,phone]\n");
       return 2;
     }
   }
@@ -401,8 +520,10 @@ int main(int argc, char** argv) {
     if (strain.name == "plain") measure_page(*page, figures);
     measure_sweep(*page, strain, figures);
     measure_idle(*page, strain, figures);
+    if (strain.name == "plain") measure_hidden(*page, figures);
     measure_art_page(*page, strain, figures);
     measure_exit_fade(*page, strain, figures);
   }
+  if (phone) measure_phone(figures);
   return 0;
 }

@@ -17,6 +17,16 @@
 //                     only after a gesture, as browsers do for a page a user opens; headless,
 //                     the browser lets it start at once whatever it is told
 //   viewport W H      the window's size in CSS pixels (default 1500 x 900)
+//   phone W H DPR     a phone emulated instead: that viewport, device pixel ratio, touch, mobile
+//   tap-cell C R [N]  a finger's tap on the middle of the screen's cell (column C, row R), or N
+//                     taps there one right after the other (a double tap)
+//   click-cell C R [B] a mouse click there, with B left (the default), middle or right
+//   wheel-cell C R DY the mouse's wheel turned there by DY pixels (100 a notch; < 0 is up)
+//   drag-cells C R C2 R2 the mouse's left button held from one cell to another (a selection)
+//   tap SELECTOR      a finger's tap on the middle of an element of the page
+//   resize W H [DPR]  the viewport's size changed (as a window resized, a phone turned), and its
+//                     device pixel ratio
+//   hide, show        another tab brought to the front, so that the page's is hidden; and back
 //   script JS         JS runs in the page before the page's own (to set its hooks, say)
 //   open [QUERY]      loads the page (QUERY: "WINDIR=x", "#3.2", "WINDIR=x#3.2"); answers once
 //                     the first frame is drawn, or the page says it cannot run
@@ -30,7 +40,7 @@
 //                     blink and cursor phases, published and drawn times (ms), then its 4000
 //                     cell bytes in hex; "ok none" before the first frame. With PATH, the
 //                     canvas's pixels too (R, G, B, A, 720 x 400), of the same frame
-//   screenshot PATH   writes a PNG of the whole window
+//   screenshot PATH [X Y W H]  writes a PNG of the whole window, or of that part (CSS pixels)
 //   samples PATH      writes what the page played so far (16-bit stereo) to PATH; answers the count
 //   status            the program's exit status, or "none" while it runs
 //   eval JS           the JSON of an expression evaluated in the page
@@ -56,8 +66,8 @@ const puppeteer = createRequire(join(nodeModules, 'index.js'))('puppeteer-core')
 
 const options = { clock: null, noTune: false, record: false, display: null, width: 1500,
                   height: 900, scripts: [], isolate: true, plainServer: false,
-                  noServiceWorker: false, bypassServiceWorker: false };
-let browser = null, page = null, session = null, server = null, loads = 0;
+                  noServiceWorker: false, bypassServiceWorker: false, phone: null };
+let browser = null, page = null, session = null, server = null, loads = 0, other = null;
 // Every response from the network, whichever of the browser's targets asked for it.
 const responses = [];
 const counting = [];
@@ -243,7 +253,7 @@ async function open(query) {
   });
   await countResponses();
   page = await browser.newPage();
-  await page.setViewport({ width: options.width, height: options.height });
+  await page.setViewport(options.phone ?? { width: options.width, height: options.height });
   page.on('pageerror', (error) => process.stderr.write(`page error: ${error.message}\n`));
   page.on('console', (message) => {
     if (message.type() === 'error') process.stderr.write(`page console: ${message.text()}\n`);
@@ -268,6 +278,16 @@ async function reload() {
   await shown();
 }
 
+// The middle of a cell of the screen, in the page's CSS pixels.
+async function cellPoint(column, row) {
+  return inPage((c, r) => {
+    const rect = document.getElementById('screen').getBoundingClientRect();
+    const { columns, rows } = window.talvik.layout.frame;
+    return { x: rect.left + (c - 0.5) * rect.width / columns,
+             y: rect.top + (r - 0.5) * rect.height / rows };
+  }, column, row);
+}
+
 async function press(names) {
   for (const name of names) {
     const keys = name.split('+');
@@ -285,7 +305,8 @@ async function frame(path) {
     if (!shown) return null;
     let pixels = null;
     if (withPixels) {
-      const canvas = document.getElementById('screen');
+      // The picture at its own size, before any scaling to the window.
+      const canvas = window.talvik.sourceCanvas?.() ?? document.getElementById('screen');
       const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
       pixels = '';
       for (let i = 0; i < data.length; i += 0x8000) {
@@ -337,6 +358,53 @@ async function run(line) {
     case 'display': options.display = argument; return '';
     case 'script': options.scripts.push(argument); return '';
     case 'viewport': [options.width, options.height] = rest.map(Number); return '';
+    case 'phone': {
+      const [width, height, deviceScaleFactor] = rest.map(Number);
+      options.phone = { width, height, deviceScaleFactor, isMobile: true, hasTouch: true };
+      return '';
+    }
+    case 'tap-cell': {
+      const { x, y } = await cellPoint(Number(rest[0]), Number(rest[1]));
+      for (let i = 0; i < Number(rest[2] || 1); ++i) await page.touchscreen.tap(x, y);
+      return '';
+    }
+    case 'click-cell': {
+      const { x, y } = await cellPoint(Number(rest[0]), Number(rest[1]));
+      await page.mouse.click(x, y, { button: rest[2] || 'left' });
+      return '';
+    }
+    case 'drag-cells': {
+      const from = await cellPoint(Number(rest[0]), Number(rest[1]));
+      const to = await cellPoint(Number(rest[2]), Number(rest[3]));
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      await page.mouse.move(to.x, to.y, { steps: 8 });
+      await page.mouse.up();
+      return '';
+    }
+    case 'wheel-cell': {
+      const { x, y } = await cellPoint(Number(rest[0]), Number(rest[1]));
+      await page.mouse.move(x, y);
+      await page.mouse.wheel({ deltaY: Number(rest[2]) });
+      return '';
+    }
+    case 'resize': {
+      const [width, height, ratio] = rest.map(Number);
+      await page.setViewport({ ...(options.phone ?? {}), width, height,
+                               ...(ratio ? { deviceScaleFactor: ratio } : {}) });
+      return '';
+    }
+    case 'hide':
+      other = other ?? await browser.newPage();
+      await other.bringToFront();
+      return '';
+    case 'show': await page.bringToFront(); return '';
+    case 'tap': {
+      const element = await page.$(argument);
+      if (!element) throw new Error(`no element ${argument}`);
+      await element.tap();
+      return '';
+    }
     case 'open': await open(argument); return '';
     case 'reload': await reload(); return '';
     case 'stop-server': server.stop(); return '';
@@ -349,7 +417,11 @@ async function run(line) {
     }
     case 'press': await press(rest); return '';
     case 'frame': return frame(argument);
-    case 'screenshot': await page.screenshot({ path: argument }); return '';
+    case 'screenshot': {
+      const [x, y, width, height] = rest.slice(1).map(Number);
+      await page.screenshot({ path: rest[0], ...(rest.length === 5 ? { clip: { x, y, width, height } } : {}) });
+      return '';
+    }
     case 'samples': return String(await samples(argument));
     case 'status': {
       const status = await inPage(() => window.talvik.status);

@@ -28,6 +28,6 @@ function(talvik_page_program target)
     # The program thread, the tick thread and the tune's renderer, ready before main.
     -sPTHREAD_POOL_SIZE=3
     -sENVIRONMENT=web,worker
-    "-sEXPORTED_FUNCTIONS=_main,_talvik_page_layout,_talvik_page_key"
+    "-sEXPORTED_FUNCTIONS=_main,_talvik_page_layout,_talvik_page_key,_talvik_page_pointer"
     "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS,ENV,addRunDependency,removeRunDependency")
 endfunction()

@@ -9,11 +9,13 @@ set(TALVIK_PAGE_SOURCES
   page/bridge.js
   page/keys.js
   page/location.js
+  page/pointer.js
   page/ring_player.js
   page/screen.js
   page/sound.js
   page/start.js
   page/text_layer.js
+  page/wait.js
 )
 set(TALVIK_PAGE_FILES "")
 foreach(source IN LISTS TALVIK_PAGE_SOURCES)

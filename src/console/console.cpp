@@ -195,8 +195,28 @@ void Console::present() {
     std::vector<std::uint16_t>& list;
     ~ClearAfter() { list.clear(); }
   } clear_after{changed_};
+  // The targets first: whoever sees the screen they belong to can point at it.
+  if (pointer_targets_pending_) {
+    pointer_targets_pending_ = false;
+    platform_.set_pointer_targets(pointer_targets_);
+  }
   platform_.present(Frame{screen_, cursor_column_, cursor_row_, cursor_shape_},
                     Changes{changed_, cursor_changed});
+}
+
+void Console::set_pointer_targets(const PointerTargets& targets) {
+  pointer_targets_ = targets;
+  pointer_targets_pending_ = true;
+}
+
+void Console::clear_pointer_targets() {
+  pointer_targets_ = {};
+  pointer_targets_pending_ = false;
+  platform_.set_pointer_targets(pointer_targets_);
+}
+
+void Console::follow_wanted_wait() {
+  if (const std::optional<WaitMode> wanted = platform_.wanted_wait()) wait_mode_ = *wanted;
 }
 
 void Console::break_check() {
@@ -263,6 +283,7 @@ void Console::counted_delay_ms(std::uint16_t ms) {
 void Console::delay_ms(std::uint16_t ms) {
   if (ms == 0) return;
   polling_idle_ = false;
+  follow_wanted_wait();
   present();
   const std::uint64_t start = platform_.monotonic_ns();
   const std::uint64_t span = std::uint64_t{ms} * 1'000'000u;
@@ -282,6 +303,7 @@ void Console::delay_ms(std::uint16_t ms) {
 }
 
 bool Console::key_pressed() {
+  follow_wanted_wait();
   present();
   if (pending_scan_code_ != 0 || platform_.keystroke_waiting()) {
     polling_idle_ = false;

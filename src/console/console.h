@@ -20,10 +20,6 @@ struct Window {
   friend bool operator==(const Window&, const Window&) = default;
 };
 
-// How the program waits. Busy: the menus poll with no pause and every pause is a busy wait, as
-// the program has always done. Sleep: the same waits without spinning (see key_pressed, delay_ms).
-enum class WaitMode { kBusy, kSleep };
-
 class Console {
  public:
   // Start-up: blank cells in light grey on black, the whole screen as the text window, the
@@ -114,8 +110,16 @@ class Console {
   // Tells the presentation where the reader now is; it names the place with the next present.
   void set_location(const Location& where) { platform_.set_location(where); }
 
+  // The wait as set, until the presentation says the user wants another (Platform::wanted_wait),
+  // which every key test and every pause looks at.
   void set_wait_mode(WaitMode mode) { wait_mode_ = mode; }
   WaitMode wait_mode() const { return wait_mode_; }
+
+  // Where a pointer acts while the caller waits for a key (a menu's items, a prompt): handed to
+  // the presentation with the next present, just before the screen they belong to.
+  void set_pointer_targets(const PointerTargets& targets);
+  // Nothing waits any more: from now on a pointer does nothing, at once.
+  void clear_pointer_targets();
   // In the sleeping mode, the part of a pause finished by spinning: sleeping ends up to a few
   // hundred microseconds late, so a pause stops sleeping this long before its end.
   static constexpr std::uint64_t kSpinNs = 300'000;
@@ -128,6 +132,7 @@ class Console {
   void break_check();
   void mark_changed(int offset);
   bool idle_until_next_second();
+  void follow_wanted_wait();
   template <class ReadTick>
   void calibrate_with(ReadTick read_tick);
   template <class KeepGoing>
@@ -157,6 +162,23 @@ class Console {
   WaitMode wait_mode_ = WaitMode::kBusy;
   // The last key test found no key, and no pause has run since.
   bool polling_idle_ = false;
+  PointerTargets pointer_targets_{};
+  bool pointer_targets_pending_ = false;  // set since the last present
+};
+
+// The pointer targets of a widget's wait, for as long as it lives: cleared on every way out,
+// an unwinding break included.
+class ScopedPointerTargets {
+ public:
+  ScopedPointerTargets(Console& console, const PointerTargets& targets) : console_(console) {
+    console_.set_pointer_targets(targets);
+  }
+  ~ScopedPointerTargets() { console_.clear_pointer_targets(); }
+  ScopedPointerTargets(const ScopedPointerTargets&) = delete;
+  ScopedPointerTargets& operator=(const ScopedPointerTargets&) = delete;
+
+ private:
+  Console& console_;
 };
 
 // One shortening step of the delay calibration: count - count div 50 - 1.

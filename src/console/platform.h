@@ -7,8 +7,10 @@
 // destructor; how it takes keys and how it waits are the hooks of host::Host.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -23,6 +25,50 @@ struct KeyStroke {
 
   friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
 };
+
+// A pointer over the screen (a mouse, a finger, a pen): a button pressed or released, or a turn
+// of the wheel, at a cell. The loops never see these: the host turns them into keys.
+struct PointerAction {
+  enum class Kind : std::uint8_t { kPress, kRelease, kWheelUp, kWheelDown };
+  Kind kind = Kind::kPress;
+  // 1 the left button (a finger, a pen's tip), 2 the middle, 3 the right; 0 with the wheel.
+  std::uint8_t button = 1;
+  // The cell, 1-based, in screen coordinates; outside 1-80 and 1-25 when it is off the screen
+  // (the black around it).
+  int column = 1, row = 1;
+
+  friend bool operator==(const PointerAction&, const PointerAction&) = default;
+};
+
+// A part of one screen row that stands for a key while the program waits: a menu item.
+struct PointerTarget {
+  std::uint8_t row = 0, first_column = 0, last_column = 0;
+  KeyStroke key{};
+
+  friend bool operator==(const PointerTarget&, const PointerTarget&) = default;
+};
+
+// What a pointer can act on in the screen shown, and the key each action stands for
+// (console/pointer.h): a menu's items, its wheel and its way back; a prompt's "anywhere". Empty
+// while nothing waits for a key, so that a press between two screens does nothing.
+struct PointerTargets {
+  static constexpr std::size_t kMostRegions = 10;
+  std::array<PointerTarget, kMostRegions> regions{};
+  std::size_t region_count = 0;
+  std::optional<KeyStroke> press_anywhere;  // a left press on no region
+  std::optional<KeyStroke> right_press;     // a right press anywhere
+  std::optional<KeyStroke> wheel_up, wheel_down;
+
+  bool empty() const {
+    return region_count == 0 && !press_anywhere && !right_press && !wheel_up && !wheel_down;
+  }
+  friend bool operator==(const PointerTargets&, const PointerTargets&) = default;
+};
+
+// How the program waits. Busy: the menus poll with no pause and every pause is a busy wait, as
+// the program has always done. Sleep: the same waits without spinning (see Console::key_pressed,
+// Console::delay_ms).
+enum class WaitMode { kBusy, kSleep };
 
 struct Date {
   std::uint16_t year, month, day, weekday;  // weekday 0 = Sunday
@@ -97,6 +143,13 @@ class Platform {
   // (a resize, a blink phase); a deadline already past returns at once. True when a keystroke is
   // waiting.
   virtual bool wait(std::uint64_t deadline_ns, bool for_key) = 0;
+  // What a pointer acts on from now on, until the next call: the console passes what the widget
+  // that waits says (empty targets when none waits). Pointer actions become keys in the keyboard
+  // buffer, in their place among the keys.
+  virtual void set_pointer_targets(const PointerTargets& /*targets*/) {}
+  // The wait the user asks for now, where the presentation lets them change it while the program
+  // runs (the page's switch, a hidden tab); nullopt leaves the console's own.
+  virtual std::optional<WaitMode> wanted_wait() { return std::nullopt; }
 
   // ---- What a presentation does ----
 

@@ -11,9 +11,11 @@ namespace {
 AudioRing g_ring;
 
 static_assert(AudioRing::kFrames % WebModulePlayer::kFramesPerChunk == 0);
-// How long the renderer sleeps when the ring has no room for a chunk: well inside the ring's
-// 93 ms, so the worklet never runs dry while the tab is shown.
-constexpr auto kFullRingSleep = std::chrono::milliseconds(4);
+// When the ring has no room for a chunk, the renderer sleeps until about half of it has been
+// played, and then fills it again in one go: a few wake-ups a second rather than one a chunk,
+// with 46 ms of sound still queued when it wakes, so the worklet never runs dry. Never less than
+// this, should the worklet have stopped taking.
+constexpr auto kShortestSleep = std::chrono::milliseconds(4);
 
 }  // namespace
 
@@ -33,8 +35,11 @@ void WebModulePlayer::render() {
   while (!stop_.load(std::memory_order_relaxed)) {
     const std::uint32_t written = g_ring.written.load(std::memory_order_relaxed);
     const std::uint32_t played = g_ring.played.load(std::memory_order_acquire);
-    if (AudioRing::kFrames - (written - played) < kFramesPerChunk) {
-      std::this_thread::sleep_for(kFullRingSleep);
+    const std::uint32_t queued = written - played;
+    if (AudioRing::kFrames - queued < kFramesPerChunk) {
+      const auto to_half = std::chrono::microseconds(
+          (queued - AudioRing::kFrames / 2) * std::uint64_t{1'000'000} / AudioRing::kSampleRate);
+      std::this_thread::sleep_for(std::max<std::chrono::microseconds>(kShortestSleep, to_half));
       continue;
     }
     tune.render(chunk.data(), static_cast<int>(sizeof chunk), volumes());

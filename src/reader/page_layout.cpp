@@ -10,6 +10,7 @@
 
 #include "console/cp437.h"
 #include "console/raster/rasteriser.h"
+#include "console/text_screen.h"
 #include "console/web/page_bridge.h"
 #include "music/web_module_player.h"
 
@@ -21,7 +22,8 @@ using music::AudioRing;
 
 // The page reads each field as the type asserted here: 32-bit words (atomically where they are
 // atomics), bytes, 64-bit floats, 16-bit samples.
-static_assert(sizeof(PageBridge::middle) == 4 && sizeof(PageBridge::bells) == 4);
+static_assert(sizeof(PageBridge::middle) == 4 && sizeof(PageBridge::bells) == 4 &&
+              sizeof(PageBridge::wanted_wait) == 4);
 static_assert(std::is_same_v<decltype(PageFrame::sequence), std::uint32_t>);
 static_assert(std::is_same_v<decltype(PageFrame::cursor_column), std::int32_t>);
 static_assert(std::is_same_v<decltype(PageFrame::cursor_start), std::uint8_t>);
@@ -66,6 +68,9 @@ std::string layout() {
          object({{"address", reinterpret_cast<std::uintptr_t>(&bridge)},
                  {"middle", offsetof(PageBridge, middle)},
                  {"bells", offsetof(PageBridge, bells)},
+                 {"wantedWait", offsetof(PageBridge, wanted_wait)},
+                 {"waitBusy", PageBridge::kWaitBusy},
+                 {"waitSleep", PageBridge::kWaitSleep},
                  {"frames", offsetof(PageBridge, frames)},
                  {"frameCount", bridge.frames.size()},
                  {"frameSize", sizeof(PageFrame)},
@@ -87,6 +92,8 @@ std::string layout() {
                  {"title", offsetof(PageFrame, title)},
                  {"cellBytes", sizeof(PageFrame::cells)},
                  {"rgba", offsetof(PageFrame, rgba)},
+                 {"columns", console::kColumns},
+                 {"rows", console::kRows},
                  {"width", console::raster::kScreenWidth},
                  {"height", console::raster::kScreenHeight}}) +
          ",\"ring\":" +

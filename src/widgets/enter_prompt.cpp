@@ -26,6 +26,10 @@ void enter_prompt(console::Console& console, const ClockState& clock) {
   console.goto_xy(kPromptColumn, kPromptRow);
   console.set_colors(1, 0);
   console.write_text(std::string_view(kPromptText.data(), kPromptText.size()));
+  // A press anywhere is Enter.
+  console::PointerTargets anywhere;
+  anywhere.press_anywhere = console::keys::kEnterKey;
+  const console::ScopedPointerTargets pointing(console, anywhere);
 
   int light = 1;
   int direction = +1;

@@ -1,5 +1,6 @@
 #include "widgets/menu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/keys.h"
@@ -79,6 +80,28 @@ class Menu {
     draw(to, true);
   }
 
+  // A press on an item is its hotkey, where the hotkey chooses that item (not a separator, nor an
+  // item whose hotkey an item above it has); the wheel is Up and Down, the right button Esc.
+  console::PointerTargets pointer_targets(const std::string& hotkeys) const {
+    console::PointerTargets targets;
+    for (int k = 1; k <= count_; ++k) {
+      const ShownItem& shown = item(k);
+      if (is_separator(k) || shown.hotkey == keys::kSpace || shown.text.empty() ||
+          hotkeys.find(static_cast<char>(shown.hotkey)) != static_cast<std::size_t>(k - 1)) {
+        continue;
+      }
+      const int last =
+          std::min<int>(column_ + static_cast<int>(shown.text.size()) - 1, console::kColumns);
+      targets.regions[targets.region_count++] = console::PointerTarget{
+          static_cast<std::uint8_t>(top_row_ + k - 1), column_, static_cast<std::uint8_t>(last),
+          console::KeyStroke{shown.hotkey, 0}};
+    }
+    targets.right_press = keys::kEscKey;
+    targets.wheel_up = keys::extended(keys::kUp);
+    targets.wheel_down = keys::extended(keys::kDown);
+    return targets;
+  }
+
  private:
   console::Console& console_;
   std::uint8_t count_, top_row_, column_;
@@ -101,6 +124,7 @@ std::uint8_t run_menu(console::Console& console, const ClockState& clock, MenuIt
   }
   console.goto_xy(column, top_row + choice - 1);
   int highlighted = choice;
+  const console::ScopedPointerTargets pointing(console, menu.pointer_targets(hotkeys));
 
   for (;;) {
     show_clock(console, clock);

@@ -279,4 +279,26 @@ TEST(SleepingMode, APromptsFramesDoNotSleepPastTheirPause) {
   EXPECT_LE(model.platform.clock_ns, 501 * kMs);
 }
 
+// The wait the presentation says the user wants now (the page's switch) takes over at the next
+// key test or pause, either way, without anything else starting again.
+TEST(SleepingMode, TheWaitTheUserWantsNowTakesOverAtTheNextTest) {
+  SleepingConsole model;
+  model.console.set_wait_mode(console::WaitMode::kBusy);
+  model.console.set_loops_per_ms(10);
+  EXPECT_FALSE(model.console.key_pressed());
+  EXPECT_FALSE(model.console.key_pressed());
+  EXPECT_EQ(model.platform.waits, 0) << "busy: no sleep";
+
+  model.platform.wait_wanted = console::WaitMode::kSleep;
+  EXPECT_FALSE(model.console.key_pressed());
+  EXPECT_GT(model.platform.waits, 0) << "asleep at the next test";
+  EXPECT_EQ(model.console.wait_mode(), console::WaitMode::kSleep);
+
+  model.platform.wait_wanted = console::WaitMode::kBusy;
+  const int waits = model.platform.waits;
+  model.console.delay_ms(20);
+  EXPECT_EQ(model.platform.waits, waits) << "a busy pause again";
+  EXPECT_EQ(model.console.delay_passes(), 200u);
+}
+
 }  // namespace

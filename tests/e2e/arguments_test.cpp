@@ -66,7 +66,8 @@ TEST(Arguments, HelpFitsEightyColumnsAndNamesTheSettings) {
        start = end + 1) {
     EXPECT_LE(end - start, 79u) << run.output.substr(start, end - start);
   }
-  for (const char* name : {"--text", "TALVIK_PRESENTATION", "TALVIK_WAIT", "WINDIR"}) {
+  for (const char* name :
+       {"--text", "TALVIK_PRESENTATION", "TALVIK_WAIT", "TALVIK_MOUSE", "WINDIR"}) {
     EXPECT_NE(run.output.find(name), std::string::npos) << name;
   }
 }

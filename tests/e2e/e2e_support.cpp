@@ -68,6 +68,7 @@ void to_main_menu(TmuxTerminal& terminal) {
   ASSERT_TRUE(terminal.wait_for_text("Updated:", 15s)) << terminal.capture_text();
   terminal.send_keys({"Enter"});
   ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s)) << terminal.capture_text();
+  EXPECT_TRUE(terminal.mouse_reports_on()) << "no mouse reports while the reader is in front";
 }
 
 bool prompt_shown(const console::TextScreen& screen) {
@@ -77,6 +78,7 @@ bool prompt_shown(const console::TextScreen& screen) {
 void expect_terminal_restored(TmuxTerminal& terminal) {
   EXPECT_FALSE(terminal.alternate_screen_on()) << "still on the alternate screen";
   EXPECT_TRUE(terminal.cursor_visible()) << "cursor left hidden";
+  EXPECT_FALSE(terminal.mouse_reports_on()) << "mouse reports left on";
 }
 
 }  // namespace e2e

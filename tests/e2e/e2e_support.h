@@ -33,14 +33,14 @@ console::TextScreen without_prompt(console::TextScreen screen);
 void expect_screen(TmuxTerminal& terminal, const std::string& name, const std::string& needle,
                    bool mask_prompt = false);
 
-// Waits for the title, leaves it with Enter, and waits for the main menu.
+// Waits for the title, leaves it with Enter, and waits for the main menu; mouse reports are on.
 void to_main_menu(TmuxTerminal& terminal);
 
 // Whether the "-=Enter=-" prompt shows on row 24, in any frame of its animation.
 bool prompt_shown(const console::TextScreen& screen);
 inline bool prompt_gone(const console::TextScreen& screen) { return !prompt_shown(screen); }
 
-// The terminal is back as the program found it: main screen, cursor shown.
+// The terminal is back as the program found it: main screen, cursor shown, no mouse reports.
 void expect_terminal_restored(TmuxTerminal& terminal);
 
 }  // namespace e2e

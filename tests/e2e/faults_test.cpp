@@ -175,7 +175,8 @@ TEST(Faults, ResizedDuringTheArtPageComesBackToTheSamePrompt) {
 }
 
 // Input that means nothing to the reader: broken UTF-8, unknown and private sequences, mouse
-// reports, terminal strings, Alt chords, and a long paste of keys that no menu knows.
+// reports of what no menu or prompt takes (releases, motion), terminal strings, Alt chords, and
+// a long paste of keys that no menu knows.
 // As pieces that each stand whole: a sequence is never cut between two sends, which a loaded
 // machine may deliver further apart than the escape delay (its rest would then be keys).
 std::vector<std::string> garbage_pieces() {
@@ -188,10 +189,15 @@ std::vector<std::string> garbage_pieces() {
       case 0: bytes += static_cast<char>(0x80 + next() % 0x40); break;  // stray continuation
       case 1: bytes += next() % 2 ? "\xe2\x95" : "\xc3"; break;         // a cut character
       case 2: bytes += "\x1b[" + std::to_string(next() % 99 + 30) + "~"; break;
-      case 3: bytes += "\x1b[<0;" + std::to_string(next() % 80) + ";5M"; break;
+      case 3: {
+        const std::string column = std::to_string(next() % 80);
+        // A release, or motion with no button held.
+        bytes += next() % 2 ? "\x1b[<0;" + column + ";5m" : "\x1b[<35;" + column + ";5M";
+        break;
+      }
       case 4:
         bytes += "\x1b[M";
-        bytes += static_cast<char>(32 + next() % 3);
+        bytes += static_cast<char>(next() % 2 ? 32 + 3 : 32 + 32 + next() % 3);  // release, motion
         bytes += "!!";
         break;
       case 5: bytes += "\x1b]2;flood\x07"; break;

@@ -180,6 +180,7 @@ struct ReaderInAShell {
         << "not the same screen after fg:\n"
         << testing_support::first_difference(testing_support::dump_glyphs(before),
                                              testing_support::dump_glyphs(terminal.capture()));
+    EXPECT_TRUE(terminal.mouse_reports_on()) << "no mouse reports after fg";
     const console::TextScreen after = settled(terminal);
     EXPECT_EQ(testing_support::dump_glyphs(without_clock(after)),
               testing_support::dump_glyphs(without_clock(before)));

@@ -320,6 +320,26 @@ std::string WindowDriver::window_name() const {
 
 Image WindowDriver::grab() { return parse_xwd(run("xwd -silent -id " + window_id_)); }
 
+void WindowDriver::click(int column, int row, int button) {
+  // Placed in the window as a grab of it shows.
+  const Image image = grab();
+  const Layout layout = layout_of(image);
+  const int x = layout.x + ((column - 1) * kCellWidth + kCellWidth / 2) * layout.scale;
+  const int y = layout.y + ((row - 1) * kCellHeight + kCellHeight / 2) * layout.scale;
+  run("xdotool mousemove --window " + window_id_ + " " + std::to_string(x) + " " +
+      std::to_string(y) + " click " + std::to_string(button));
+}
+
+void WindowDriver::move_pointer(int x, int y) {
+  run("xdotool mousemove --window " + window_id_ + " " + std::to_string(x) + " " +
+      std::to_string(y));
+}
+
+void WindowDriver::resize(int width, int height) {
+  run("xdotool windowsize --sync " + window_id_ + " " + std::to_string(width) + " " +
+      std::to_string(height));
+}
+
 void WindowDriver::close_window() { ask_to_close(display_, std::stoul(window_id_)); }
 
 bool WindowDriver::wait_full_screen(bool wanted, std::chrono::milliseconds timeout) {

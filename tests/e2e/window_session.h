@@ -70,6 +70,13 @@ class WindowDriver {
   // The same, all typed at once with no pause between them.
   void keys_at_once(const std::vector<std::string>& names);
   Image grab();
+  // A click of `button` (1 left, 3 right; 4 and 5 the wheel) on the middle of the cell at
+  // (column, row), wherever the window now places the picture.
+  void click(int column, int row, int button = 1);
+  // Moves the pointer to a point of the window.
+  void move_pointer(int x, int y);
+  // Gives the window a new size, as a user dragging its border does.
+  void resize(int width, int height);
   // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
   void close_window();
   // The window's title, as the window manager shows it.

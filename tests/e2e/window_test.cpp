@@ -4,12 +4,14 @@
 #include <signal.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e/e2e_support.h"
 #include "e2e/window_session.h"
+#include "e2e/x11_requests.h"
 #include "testing/pty_session.h"
 
 namespace {
@@ -167,6 +169,84 @@ TEST_F(Window, AltEnterTogglesFullScreen) {
   const auto ending = session.wait_exit(10s);
   ASSERT_TRUE(ending.has_value());
   EXPECT_EQ(ending->status, 0);
+}
+
+// Clicks go where the keys go, the screen at 1x, at 2x (the first window on this display) and in
+// full screen, black around it: the title, section 3 of the main menu, entry 3.2, its prompt,
+// the right button back, the wheel to section 4 (opened with Enter), and Exit.
+TEST_F(Window, ClicksGoTheWayOfTheKeysAtAnyScale) {
+  enum class Size { kOnce, kTwice, kFullScreen };
+  for (const Size size : {Size::kOnce, Size::kTwice, Size::kFullScreen}) {
+    SCOPED_TRACE(size == Size::kOnce ? "1x" : size == Size::kTwice ? "2x" : "full screen");
+    std::optional<e2e::WindowManager> manager;
+    if (size == Size::kFullScreen) {
+      manager.emplace(server_.display());
+      ASSERT_TRUE(manager->failure().empty()) << manager->failure();
+    }
+    WindowSession session(server_.display(), env());
+    ASSERT_TRUE(session.wait_window(15s)) << session.output();
+    expect_screen(session, "e2e_title", true);
+    if (size == Size::kOnce) session.resize(720, 400);
+    if (size == Size::kFullScreen) {
+      session.keys({"alt+Return"});
+      ASSERT_TRUE(session.wait_full_screen(true, 5s));
+    }
+    const int scale = size == Size::kOnce ? 1 : 2;
+    ASSERT_TRUE(session.wait_screen("e2e_title", true).empty());
+    EXPECT_EQ(session.grab().width, size == Size::kFullScreen ? 1600 : 720 * scale);
+    session.click(40, 12);
+    expect_screen(session, "menu_main", false);
+    session.click(2, 10);  // section 3's line, at its first cell
+    expect_screen(session, "menu_section_3", false);
+    session.click(48, 14);  // entry 3.2, at its last cell
+    expect_screen(session, "e2e_entry_3_2", true);
+    session.click(80, 25);
+    expect_screen(session, "e2e_section_3_item_2", false);
+    session.click(70, 20, 3);
+    expect_screen(session, "e2e_main_item_3", false);
+    session.click(60, 10, 5);  // the wheel, anywhere: Down, Down, Up
+    session.click(60, 10, 5);
+    session.click(60, 10, 4);
+    session.keys({"Return"});
+    expect_screen(session, "menu_section_4", false);
+    session.click(1, 1, 3);
+    // Back on the main menu: the section box is gone, the backdrop's shade where it stood.
+    for (auto end = std::chrono::steady_clock::now() + 5s;
+         e2e::decode_cells(session.grab()).at(50, 14).character != 0xB0 &&
+         std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(50ms);
+    }
+    session.click(20, 17);  // Exit
+    const auto ending = session.wait_exit(10s);
+    ASSERT_TRUE(ending.has_value());
+    EXPECT_EQ(ending->status, 0) << session.output();
+  }
+}
+
+// In full screen the pointer shows while it moves and goes after three idle seconds; in a
+// window it stays.
+TEST_F(Window, ThePointerHidesWhenIdleInFullScreen) {
+  e2e::WindowManager manager(server_.display());
+  ASSERT_TRUE(manager.failure().empty()) << manager.failure();
+  WindowSession session(server_.display(), env());
+  ASSERT_TRUE(session.wait_window(15s)) << session.output();
+  session.keys({"Return"});
+  expect_screen(session, "menu_main", false);
+  session.move_pointer(300, 300);
+  std::this_thread::sleep_for(3500ms);
+  EXPECT_FALSE(e2e::pointer_hidden(server_.display())) << "hidden in a window";
+  session.keys({"alt+Return"});
+  ASSERT_TRUE(session.wait_full_screen(true, 5s));
+  session.move_pointer(310, 300);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(e2e::pointer_hidden(server_.display())) << "hidden while it moves";
+  std::this_thread::sleep_for(3500ms);
+  EXPECT_TRUE(e2e::pointer_hidden(server_.display())) << "shown, idle in full screen";
+  session.move_pointer(320, 300);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(e2e::pointer_hidden(server_.display())) << "hidden after it moved again";
+  session.keys({"E"});
+  ASSERT_TRUE(session.wait_exit(10s).has_value());
 }
 
 // Without a terminal the window opens when a display is named; the variable asks for either.

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <memory>
 #include <stdexcept>
@@ -35,6 +36,18 @@ void for_each_value(Display* display, Window window, const char* property, Atom 
 }
 
 }  // namespace
+
+bool pointer_hidden(const std::string& display_name) {
+  const DisplayHandle display = open_display(display_name);
+  XFixesCursorImage* image = XFixesGetCursorImage(display.get());
+  if (image == nullptr) return false;
+  bool hidden = true;
+  for (int i = 0; i < image->width * image->height; ++i) {
+    if ((image->pixels[i] >> 24) != 0) hidden = false;  // an opaque pixel
+  }
+  XFree(image);
+  return hidden;
+}
 
 void ask_to_close(const std::string& display_name, unsigned long window) {
   const DisplayHandle display = open_display(display_name);

@@ -19,6 +19,10 @@ bool window_manager_running(const std::string& display);
 // True when `window` has the property named, of any type.
 bool has_property(const std::string& display, unsigned long window, const char* property);
 
+// True when the pointer shows nothing where it stands (its cursor image is transparent), as a
+// window that hides it makes it.
+bool pointer_hidden(const std::string& display);
+
 // Destroys `window` from a connection of our own, as another client may.
 void destroy_window(const std::string& display, unsigned long window);
 

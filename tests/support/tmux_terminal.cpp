@@ -178,6 +178,10 @@ bool TmuxTerminal::cursor_visible() {
   return tmux("display-message -p -t e2e '#{cursor_flag}'").rfind("1", 0) == 0;
 }
 
+bool TmuxTerminal::mouse_reports_on() {
+  return tmux("display-message -p -t e2e '#{mouse_any_flag}'").rfind("1", 0) == 0;
+}
+
 std::optional<Ending> TmuxTerminal::wait_exit(std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {

@@ -64,6 +64,8 @@ class TmuxTerminal {
   // tmux's view of the terminal modes the program left behind.
   bool alternate_screen_on();
   bool cursor_visible();
+  // Whether the pane asks for mouse reports (any of them), as tmux sees it.
+  bool mouse_reports_on();
   // Process id of the program in the pane, the innermost of the shell's descendants when the
   // command line runs it through make or sh (0 when it has ended).
   int program_pid();

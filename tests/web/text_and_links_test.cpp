@@ -215,6 +215,15 @@ TEST_F(PageForEveryone, TheScreenIsTextOverItsCells) {
   page->press({"Control+KeyC"});
   EXPECT_EQ(page->command("clipboard"), json(entry));
   EXPECT_EQ(page->status(), std::nullopt) << "Ctrl+C with text selected is the break";
+
+  // The mouse selects too: a drag over the text is a selection, not the press that would end the
+  // page's prompt; a click there then is.
+  page->command("drag-cells 4 8 30 9");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_NE(page->eval("getSelection().toString()").find("7FF0h"), std::string::npos);
+  expect_screen(*page, "e2e_entry_3_2", true);
+  page->command("click-cell 40 12");
+  expect_screen(*page, "e2e_section_3_item_2", false);
 }
 
 // The live region says the highlighted item as it moves, the menu's name as one opens, and the

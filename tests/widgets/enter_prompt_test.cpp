@@ -115,6 +115,28 @@ TEST_F(EnterPromptTest, OtherKeysAreDroppedOneCodeAFrame) {
   EXPECT_EQ(platform.keys.front().char_code, 'z');
 }
 
+// A press anywhere is Enter; a second press before the prompt has read the first does nothing,
+// so a double tap cannot pass the next prompt or choose in the next menu. Only the left button
+// continues; the wheel and the right button are keys the prompt has no use for, and give none.
+TEST_F(EnterPromptTest, APressAnywhereIsEnterOnce) {
+  using Kind = console::PointerAction::Kind;
+  int looks = 0;
+  platform.on_idle = [&looks](OffscreenPlatform& p) {
+    if (++looks < 3) {
+      EXPECT_FALSE(p.point({Kind::kPress, 3, 40, 24}));
+      EXPECT_FALSE(p.point({Kind::kWheelDown, 0, 40, 24}));
+      EXPECT_FALSE(p.point({Kind::kRelease, 1, 1, 1}));
+      return;
+    }
+    EXPECT_TRUE(p.point({Kind::kPress, 1, 80, 1}));
+    EXPECT_FALSE(p.point({Kind::kPress, 1, 40, 24}));
+  };
+  widgets::enter_prompt(console, clock);
+  EXPECT_EQ(looks, 3);
+  EXPECT_TRUE(platform.keys.empty());
+  EXPECT_TRUE(platform.pointer_targets.empty()) << "nothing waits any more";
+}
+
 TEST_F(EnterPromptTest, SuppressedClockLeavesTheHeaderRowsAlone) {
   console.fill_screen('#', 0x5A);
   clock.clock_suppressed = true;

@@ -8,6 +8,7 @@
 
 #include "console/keys.h"
 #include "console/offscreen/offscreen_platform.h"
+#include "console/pointer.h"
 #include "support/screen_dump.h"
 #include "support/screen_golden.h"
 
@@ -267,6 +268,59 @@ TEST_F(MenuTest, SeparatorIsAnyItemHoldingTheLineCharacter) {
   EXPECT_EQ(run(items, 3, choice, {ext(kUp), {kEnter}}), 1);
   EXPECT_EQ(run(items, 3, choice, {ext(kEnd), ext(kUp), {kEnter}}), 1);
   EXPECT_EQ(highlighted_item(3), 1);
+}
+
+// While it waits, a press on an item is the key that chooses it: the hotkey, where that chooses
+// the item. Items without one, the one whose hotkey an earlier item has, and the separator are no
+// targets; nor is anything beside the items. The wheel steps, the right button backs out.
+TEST_F(MenuTest, PointerTargetsWhileTheMenuWaits) {
+  using Kind = console::PointerAction::Kind;
+  console::PointerTargets seen;
+  platform.on_idle = [&](OffscreenPlatform& p) {
+    if (seen.empty()) seen = p.pointer_targets;
+    p.point({Kind::kPress, 1, kColumn + 11, kTopRow + 2});  // the last cell of item 3
+  };
+  std::uint8_t choice = 1;
+  EXPECT_EQ(run(kItems, 10, choice, {}), 3);
+  EXPECT_EQ(highlighted_item(10), 3);
+  EXPECT_TRUE(platform.pointer_targets.empty()) << "nothing waits any more";
+
+  struct Case {
+    console::PointerAction action;
+    int key;  // the character code; -1 for none, 0x100 + scan for an extended key
+  };
+  const int first = kColumn, last = kColumn + 11;
+  const Case cases[] = {
+      {{Kind::kPress, 1, first, kTopRow}, 'O'},
+      {{Kind::kPress, 1, last, kTopRow + 1}, 'S'},   // "&s&": the upper-case form
+      {{Kind::kPress, 1, first, kTopRow + 2}, '2'},  // a digit
+      {{Kind::kPress, 1, first, kTopRow + 3}, -1},   // no hotkey
+      {{Kind::kPress, 1, first, kTopRow + 4}, -1},   // S again: the key chooses item 2
+      {{Kind::kPress, 1, first, kTopRow + 7}, '8'},
+      {{Kind::kPress, 1, first, kTopRow + 8}, -1},  // the separator
+      {{Kind::kPress, 1, first + 3, kTopRow + 9}, 'E'},
+      {{Kind::kPress, 1, first - 1, kTopRow}, -1},   // left of the items
+      {{Kind::kPress, 1, last + 1, kTopRow}, -1},    // right of them
+      {{Kind::kPress, 1, first, kTopRow - 1}, -1},   // above
+      {{Kind::kPress, 1, first, kTopRow + 10}, -1},  // below
+      {{Kind::kRelease, 1, first, kTopRow}, -1},
+      {{Kind::kPress, 2, first, kTopRow}, -1},  // the middle button
+      {{Kind::kPress, 3, first, kTopRow}, console::keys::kEsc},
+      {{Kind::kPress, 3, 80, 25}, console::keys::kEsc},  // anywhere
+      {{Kind::kWheelUp, 0, 80, 25}, 0x100 + console::keys::kUp},
+      {{Kind::kWheelDown, 0, 1, 1}, 0x100 + console::keys::kDown},
+  };
+  for (const Case& test : cases) {
+    const console::PointerKey got = console::key_for_pointer(seen, test.action);
+    const int key = !got.key                  ? -1
+                    : got.key->char_code != 0 ? got.key->char_code
+                                              : 0x100 + got.key->scan_code;
+    EXPECT_EQ(key, test.key) << "column " << test.action.column << ", row " << test.action.row
+                             << ", button " << int{test.action.button};
+    // Only the wheel leaves the menu waiting: every other key it gives answers the wait.
+    EXPECT_EQ(got.answers, got.key.has_value() && got.key->char_code != 0)
+        << "column " << test.action.column << ", row " << test.action.row;
+  }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ function wordAt(address) {
 // What tests and benchmarks read: the frame on the canvas, what was drawn when, how it ended.
 const talvik = window.talvik = {
   framesDrawn: 0, firstFrameMs: null, lastFrameMs: null, status: null, audio: null,
-  layout: null, front: 0, bells: 0,
+  layout: null, front: 0, bells: 0, pointed: 0, fit: null,
   // The cells, cursor and blink phases of the frame the canvas shows, or null before the first.
   frame() {
     if (this.framesDrawn === 0) return null;

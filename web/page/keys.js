@@ -1,11 +1,13 @@
 'use strict';
 // Keys and the bar under the screen: key presses go to the program (those that are the reader's:
 // see forTheReader), which says what became of them; Alt+Enter and the button toggle full
-// screen; the bar's other controls start again.
+// screen; Start again starts again.
 
 addEventListener('keydown', (event) => {
   resumeAudio();
   if (talvik.status !== null || !layout || !forTheReader(event)) return;
+  // The on-screen keys' own (Enter or Space on one of them is its click).
+  if (event.target instanceof Element && event.target.closest('#keypad')) return;
   const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
                     (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0);
   const answer = Module.ccall('talvik_page_key', 'number', ['string', 'string', 'number'],
@@ -31,14 +33,4 @@ document.getElementById('fullscreen').addEventListener('click', (event) => {
 // Again from the title, wherever the address says the reader was.
 document.getElementById('again').addEventListener('click', () => {
   location.href = location.pathname + location.search;
-});
-
-// The sleeping wait is the program's TALVIK_WAIT=sleep, so it comes with the query string.
-const sleepBox = document.getElementById('sleep');
-sleepBox.checked = new URLSearchParams(location.search).get('TALVIK_WAIT') === 'sleep';
-sleepBox.addEventListener('change', () => {
-  const query = new URLSearchParams(location.search);
-  if (sleepBox.checked) query.set('TALVIK_WAIT', 'sleep');
-  else query.delete('TALVIK_WAIT');
-  location.search = query.toString();
 });

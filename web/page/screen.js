@@ -3,16 +3,33 @@
 // program publishes one or rings the bell, and fits the canvas to the window.
 
 const canvas = document.getElementById('screen');
-const context2d = canvas.getContext('2d', { alpha: false });
+let context2d = canvas.getContext('2d', { alpha: false });
+// The picture at its own size. Where the canvas holds it at a whole multiple (see fit), the
+// picture is put here first and drawn from here.
+const source = document.createElement('canvas');
+const sourceContext = source.getContext('2d', { alpha: false });
 let picture = null;
+let multiple = 1;  // of the picture's size, the canvas's own
+talvik.sourceCanvas = () => (multiple === 1 ? canvas : source);
 
 // Once the layout is known: the canvas at the picture's size.
 function startScreen() {
-  canvas.width = layout.frame.width;
-  canvas.height = layout.frame.height;
-  picture = context2d.createImageData(canvas.width, canvas.height);
+  source.width = layout.frame.width;
+  source.height = layout.frame.height;
+  picture = sourceContext.createImageData(source.width, source.height);
   fit();
   requestAnimationFrame(draw);
+}
+
+function paint() {
+  if (!picture) return;
+  if (multiple === 1) {
+    context2d.putImageData(picture, 0, 0);
+    return;
+  }
+  sourceContext.putImageData(picture, 0, 0);
+  context2d.imageSmoothingEnabled = false;
+  context2d.drawImage(source, 0, 0, canvas.width, canvas.height);
 }
 
 function draw(now) {
@@ -23,7 +40,7 @@ function draw(now) {
     // The program keeps its pixels in ImageData's byte order: one copy.
     const rgba = frameAddress(talvik.front) + layout.frame.rgba;
     picture.data.set(Module.HEAPU8.subarray(rgba, rgba + picture.data.length));
-    context2d.putImageData(picture, 0, 0);
+    paint();
     ++talvik.framesDrawn;
     talvik.lastFrameMs = now;
     if (talvik.firstFrameMs === null) talvik.firstFrameMs = performance.now();
@@ -55,15 +72,72 @@ function sleepUntilNews() {
   woken.then(() => requestAnimationFrame(draw));
 }
 
-// The screen at the largest whole scale that fits, in device pixels, so every pixel is crisp.
+// The whole screen in view, as large as the window allows: at least 90 % of the window's
+// limiting width or height. The keys and the bar go under it, or beside it (a phone on its side);
+// where neither leaves the screen that large, the keys alone go beside it, in a column, and the
+// bar is left out (as in full screen). The scale counts device pixels: a whole number of them a
+// picture pixel wherever one comes within those 90 %, so every pixel is crisp; otherwise the
+// largest that fits, reached from the next whole multiple (drawn pixel for pixel into the
+// canvas) by the browser's smooth downscale, which spreads an edge over no more than a device
+// pixel.
+const page = document.getElementById('page');
+const ARRANGEMENTS = ['under', 'beside', 'compact'];
+const AT_LEAST = 0.9;
+
+// The room the screen has in an arrangement, in CSS pixels.
+function room(arrangement) {
+  page.dataset.arrangement = arrangement;
+  const shown = [document.getElementById('keypad'), document.getElementById('bar')]
+    .filter((element) => element.offsetParent !== null);
+  if (arrangement === 'under') {
+    const below = shown.reduce((sum, element) => sum + element.offsetHeight, 0);
+    return { width: innerWidth, height: innerHeight - below };
+  }
+  const side = Math.max(0, ...shown.map((element) => element.offsetWidth));
+  const gap = parseFloat(getComputedStyle(page).columnGap) || 0;
+  return { width: innerWidth - (side > 0 ? side + gap : 0), height: innerHeight };
+}
+
 function fit() {
   const ratio = window.devicePixelRatio || 1;
-  const bar = document.fullscreenElement ? 0 : document.getElementById('bar').offsetHeight;
-  const scale = Math.max(1, Math.floor(Math.min(innerWidth * ratio / canvas.width,
-                                                (innerHeight - bar) * ratio / canvas.height)));
-  canvas.style.width = `${canvas.width * scale / ratio}px`;
-  canvas.style.height = `${canvas.height * scale / ratio}px`;
+  const width = source.width, height = source.height;
+  const scaleIn = (area) => Math.max(0, Math.min(area.width * ratio / width,
+                                                 area.height * ratio / height));
+  const whole_window = scaleIn({ width: innerWidth, height: innerHeight });
+  let chosen = null;
+  for (const arrangement of ARRANGEMENTS) {
+    const largest = scaleIn(room(arrangement));
+    if (!chosen || largest > chosen.largest) chosen = { arrangement, largest };
+    if (largest >= AT_LEAST * whole_window) {
+      chosen = { arrangement, largest };
+      break;
+    }
+  }
+  page.dataset.arrangement = chosen.arrangement;
+  const whole = Math.floor(chosen.largest);
+  const crisp = whole >= 1 && whole >= AT_LEAST * whole_window;
+  const scale = crisp ? whole : chosen.largest;
+  const wanted = crisp ? 1 : Math.max(1, Math.ceil(chosen.largest));
+  if (wanted !== multiple || canvas.width !== width * wanted) {
+    multiple = wanted;
+    canvas.width = width * multiple;
+    canvas.height = height * multiple;
+    context2d = canvas.getContext('2d', { alpha: false });
+    paint();
+  }
+  canvas.style.imageRendering = crisp ? 'pixelated' : 'auto';
+  canvas.style.width = `${width * scale / ratio}px`;
+  canvas.style.height = `${height * scale / ratio}px`;
+  talvik.fit = { scale, crisp, multiple, arrangement: chosen.arrangement, ratio };
 }
 addEventListener('resize', fit);
 document.addEventListener('fullscreenchange', fit);
+// A new device pixel ratio (another monitor, the browser's zoom) comes without a resize.
+function watchRatio() {
+  matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`)
+    .addEventListener('change', () => { fit(); watchRatio(); }, { once: true });
+}
+watchRatio();
+source.width = canvas.width;
+source.height = canvas.height;
 fit();

@@ -10,8 +10,10 @@ function startAudio() {
   audio.ring = layout.ring.address;
   talvik.audio = audio;
   if (!window.AudioWorkletNode) return;
+  // Sparing the processor, the output takes larger blocks less often (the sound comes about
+  // 60 ms later, which a tune and a bell can afford): half the audio threads' wake-ups.
   audio.context = new AudioContext({ sampleRate: layout.ring.sampleRate,
-                                     latencyHint: 'interactive' });
+                                     latencyHint: sleepBox.checked ? 'playback' : 'interactive' });
   audio.context.addEventListener('statechange', showNotice);
   audio.context.audioWorklet.addModule('ring_player.js').then(async () => {
     audio.node = new AudioWorkletNode(audio.context, 'ring-player',

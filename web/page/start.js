@@ -20,7 +20,7 @@ function environment() {
 
 var Module = {
   preRun: [() => {
-    Object.assign(Module.ENV, environment());
+    Object.assign(Module.ENV, waitEnvironment(), environment());
     Module.addRunDependency('tune');
     tune.then((bytes) => {
       if (bytes) Module.FS.writeFile('/TALVIK.DAT', new Uint8Array(bytes));
@@ -29,6 +29,7 @@ var Module = {
   }],
   onRuntimeInitialized() {
     readLayout();
+    tellWait();
     startAudio();
     startScreen();
     startText();

@@ -6,6 +6,7 @@
 #include "console/host/signals.h"
 #include "console/host/system_clock.h"
 #include "console/host/watchdog.h"
+#include "console/pointer.h"
 #include "console/program_exit.h"
 
 namespace console::host {
@@ -149,6 +150,21 @@ void Host::sleep_until(std::uint64_t deadline_ns, bool for_key) {
   pollfd wake{signals ? signals->fd() : -1, POLLIN, 0};
   if (poll_for(&wake, 1, deadline_ns - now) > 0) signals->drain();
 #endif
+}
+
+void Host::set_pointer_targets(const PointerTargets& targets) {
+  const std::lock_guard lock(pointer_mutex_);
+  pointer_targets_ = targets;
+}
+
+bool Host::take_pointer(const PointerAction& action) {
+  // Under the lock from the look to the push: a second press cannot find the targets before the
+  // first has spent them, and the keys of pointer actions go in in the order they came.
+  const std::lock_guard lock(pointer_mutex_);
+  const PointerKey meant = key_for_pointer(pointer_targets_, action);
+  if (!meant.key || !keys_.push(*meant.key)) return false;
+  if (meant.answers) pointer_targets_ = {};
+  return true;
 }
 
 void Host::present(const Frame& frame, const Changes& changes) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "console/host/key_queue.h"
 #include "console/host/ticker.h"
@@ -27,6 +28,7 @@ class Host : public Platform {
   KeyStroke wait_keystroke() final;
   bool take_break_request() final;
   bool wait(std::uint64_t deadline_ns, bool for_key) final;
+  void set_pointer_targets(const PointerTargets& targets) final;
   // Acts on the signals, lets the presentation take its events, and shows the frame unless the
   // presentation is away (the process was stopped and is not back in the foreground).
   void present(const Frame& frame, const Changes& changes) final;
@@ -37,6 +39,10 @@ class Host : public Platform {
 
   // The keyboard buffer the presentation's key source fills; any thread may push.
   KeyQueue& keys() { return keys_; }
+  // A pointer action, from any thread: the key it stands for at the screen shown
+  // (console::key_for_pointer) goes into the keyboard buffer behind the keys pushed before it,
+  // and counts against its room like them. False when it gave no key, or the key was refused.
+  bool take_pointer(const PointerAction& action);
 
   // ---- What a presentation implements, besides start-up (its constructor), shut-down (its
   // destructor) and bell() ----
@@ -86,6 +92,8 @@ class Host : public Platform {
   KeyQueue keys_;
   bool away_ = false;
   std::uint64_t looked_for_foreground_ns_ = 0;
+  std::mutex pointer_mutex_;  // guards pointer_targets_: set by the program, read by key sources
+  PointerTargets pointer_targets_{};
 };
 
 }  // namespace console::host

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/pointer.h"
+
 namespace console::offscreen {
 
 OffscreenPlatform::OffscreenPlatform() { shown.cells.fill(kBlankCell); }
@@ -18,6 +20,14 @@ void OffscreenPlatform::press_at(std::uint64_t at_ns, KeyStroke key) {
       std::upper_bound(timed_.begin(), timed_.end(), at_ns,
                        [](std::uint64_t at, const TimedKey& k) { return at < k.at_ns; });
   timed_.insert(later, TimedKey{at_ns, key});
+}
+
+bool OffscreenPlatform::point(const PointerAction& action) {
+  const PointerKey meant = key_for_pointer(pointer_targets, action);
+  if (!meant.key) return false;
+  keys.push_back(*meant.key);
+  if (meant.answers) pointer_targets = {};
+  return true;
 }
 
 void OffscreenPlatform::deliver_due_keys(std::uint64_t until_ns) {

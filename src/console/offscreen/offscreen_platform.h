@@ -63,6 +63,11 @@ class OffscreenPlatform : public Platform {
   void press_text(std::string_view text) {
     for (char ch : text) press(static_cast<std::uint8_t>(ch));
   }
+  // What a pointer acts on, as the console said last.
+  PointerTargets pointer_targets{};
+  // A pointer action now, taken as the host takes one: the key it stands for joins `keys`, and a
+  // press that answers the wait spends the targets. False when it gave no key.
+  bool point(const PointerAction& action);
   // A keystroke that arrives once the clock reaches `at_ns`.
   void press_at(std::uint64_t at_ns, KeyStroke key);
   // Ctrl-Break: the flag, and the both-zero keystroke in the buffer.
@@ -85,6 +90,10 @@ class OffscreenPlatform : public Platform {
     places.push_back({where.section, where.entry, std::string(where.title)});
   }
   void present(const Frame& frame, const Changes& changes) override;
+  void set_pointer_targets(const PointerTargets& targets) override { pointer_targets = targets; }
+  // `wait_wanted`, when set, is what the user asks for now.
+  std::optional<WaitMode> wanted_wait() override { return wait_wanted; }
+  std::optional<WaitMode> wait_wanted;
 
  private:
   struct TimedKey {

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "console/host/watchdog.h"
+#include "console/host/write_all.h"
 #include "console/text_screen.h"
 
 namespace console::terminal {
@@ -66,12 +68,36 @@ void check_terminal_type() {
   }
 }
 
-// The modes the terminal had when it was taken, for the watchdog's emergency restore.
+// Button presses and releases and the wheel (1000), reported in the SGR encoding (1006), which
+// holds any column and tells which button came up; a terminal without it keeps to the legacy one.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+// The setting that leaves the mouse to the terminal (for selecting text): "off".
+constexpr const char* kMouseVariable = "TALVIK_MOUSE";
+
+// The modes the terminal had when it was taken, and whether its mouse reports are on now, for
+// the watchdog's emergency restore.
 termios g_found_modes{};
 bool g_found_modes_known = false;
+std::atomic<bool> g_mouse_reporting{false};
 
 void restore_found_modes() noexcept {
   if (g_found_modes_known) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_found_modes);
+  if (!g_mouse_reporting.load()) return;
+  // Through a description of its own that never waits: the terminal may be one that no longer
+  // reads its output, and then the bytes are lost rather than the end held up.
+  const int out = ::open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (out < 0) return;
+  [[maybe_unused]] const ssize_t written = ::write(out, kMouseOff.data(), kMouseOff.size());
+  ::close(out);
+}
+
+// A terminal type whose description knows a mouse (its key for mouse reports, or xterm's
+// capability that turns them on), unless the user leaves the mouse to the terminal.
+bool wants_mouse() {
+  const char* setting = std::getenv(kMouseVariable);
+  if (setting != nullptr && std::strcmp(setting, "off") == 0) return false;
+  return has_string("kmous") || has_string("XM");
 }
 
 // Standard input open for reading and standard output for writing; the message otherwise.
@@ -174,6 +200,8 @@ CursesSession::CursesSession() {
     colors_ = 0;
     emphasis_ = has_string("bold") ? A_BOLD : has_string("smul") ? A_UNDERLINE : A_NORMAL;
   }
+  mouse_ = wants_mouse();
+  report_mouse(true);
   underline_cursor_ = terminal_string("Ss", 4);
   default_cursor_ = terminal_string("Se", -1);
   normal_cursor_ = terminal_string("cnorm", -1);
@@ -214,9 +242,16 @@ CursesSession::~CursesSession() {
   }
 }
 
+void CursesSession::report_mouse(bool on) {
+  if (!mouse_) return;
+  g_mouse_reporting.store(on);
+  host::write_all(STDOUT_FILENO, on ? kMouseOn : kMouseOff);
+}
+
 void CursesSession::leave() {
   if (left_) return;
   left_ = true;
+  report_mouse(false);
   if (!default_cursor_.empty()) putp(default_cursor_.c_str());
   curs_set(1);
   endwin();
@@ -230,6 +265,7 @@ void CursesSession::resume() {
   left_ = false;
   abandoned_ = false;
   reset_prog_mode();
+  report_mouse(true);
   // The next refresh takes the alternate screen again and sends every cell.
   clearok(curscr, TRUE);
   curs_set(0);

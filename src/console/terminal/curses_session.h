@@ -23,9 +23,11 @@ class CursesSession {
   // Takes the terminal: alternate screen, no echo, keys unbuffered, no flow control (Ctrl-S and
   // Ctrl-Q are keys), no signals from the terminal (its interrupt, quit and suspend characters,
   // Ctrl-C, Ctrl-\ and Ctrl-Z, are keys too), cursor hidden, one colour pair for every PC
-  // colour combination the terminal can show. Throws StartupError when standard input or output is
-  // not a terminal (or not open for reading and writing), or its type is unknown or cannot place
-  // the cursor.
+  // colour combination the terminal can show, and mouse reports of presses, releases and the
+  // wheel (SGR encoded where the terminal can) when its type has a mouse and TALVIK_MOUSE is not
+  // "off". Every way of giving the terminal back, or leaving it, turns the reports off again.
+  // Throws StartupError when standard input or output is not a terminal (or not open for reading
+  // and writing), or its type is unknown or cannot place the cursor.
   CursesSession();
   // Gives the terminal back as it was found, unless it was left or abandoned before.
   ~CursesSession();
@@ -50,6 +52,8 @@ class CursesSession {
   void set_farewell(std::string text) { farewell_ = std::move(text); }
 
   bool utf8() const { return utf8_; }
+  // Whether the terminal is asked for mouse reports while the program has it.
+  bool mouse() const { return mouse_; }
   // 24-bit colour: the exact PC colours are written as direct colour, not through pairs.
   bool direct_color() const { return direct_color_; }
   Rendition rendition(std::uint8_t attribute) const;
@@ -63,12 +67,14 @@ class CursesSession {
 
  private:
   void take_modes();
+  void report_mouse(bool on);
 
   bool utf8_ = true;
   bool direct_color_ = false;
   int colors_ = 8;            // 16, 8, or 0 for a terminal without colours
   attr_t emphasis_ = A_BOLD;  // for bright colours on a terminal without colours
   bool alternate_screen_ = true;
+  bool mouse_ = false;
   bool left_ = false;
   bool abandoned_ = false;
   int final_line_ = -1, final_column_ = -1;

@@ -50,16 +50,26 @@ void InputReader::start() {
 
 void InputReader::stop() { thread_.stop(); }
 
+void InputReader::push(std::span<const KeyStroke> keys) {
+  if (const std::size_t taken = queue_.push(keys); taken < keys.size()) {
+    refused_.fetch_add(keys.size() - taken, std::memory_order_relaxed);
+  }
+}
+
 void InputReader::deliver(std::vector<KeyStroke>& keys) {
   // The keys of one read arrived together: they go in at once, up to a Ctrl-C or Ctrl-Z, which
-  // acts after the keys before it.
-  const auto push = [this](std::span<const KeyStroke> some) {
-    if (const std::size_t taken = queue_.push(some); taken < some.size()) {
-      refused_.fetch_add(some.size() - taken, std::memory_order_relaxed);
+  // acts after the keys before it, or a mouse report, which the keys before it precede.
+  std::size_t from = 0;
+  std::size_t report = 0;
+  const auto reports_up_to = [&](std::size_t i) {
+    for (; report < reports_.size() && reports_[report].keys_before <= i; ++report) {
+      push(std::span(keys).subspan(from, reports_[report].keys_before - from));
+      from = reports_[report].keys_before;
+      if (controls_.on_pointer) controls_.on_pointer(reports_[report].action);
     }
   };
-  std::size_t from = 0;
   for (std::size_t i = 0; i < keys.size(); ++i) {
+    reports_up_to(i);
     const KeyStroke key = keys[i];
     if (key.scan_code != 0 ||
         (key.char_code != console::keys::kCtrlC && key.char_code != console::keys::kCtrlZ)) {
@@ -71,8 +81,10 @@ void InputReader::deliver(std::vector<KeyStroke>& keys) {
         key.char_code == console::keys::kCtrlC ? controls_.on_break : controls_.on_suspend;
     if (action) action();
   }
+  reports_up_to(keys.size());
   push(std::span(keys).subspan(from));
   keys.clear();
+  reports_.clear();
 }
 
 // Reads all that is pending; false once the input has ended. Only as many bytes as the
@@ -93,7 +105,7 @@ bool InputReader::drain(std::vector<KeyStroke>& keys) {
       const ssize_t got = ::read(fd_, buffer.data(), 1);
       if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
       if (got <= 0) return false;
-      decoder_.feed(std::span(buffer.data(), 1), now_ns(), keys);
+      decoder_.feed(std::span(buffer.data(), 1), now_ns(), keys, &reports_);
       deliver(keys);
       continue;
     }
@@ -102,7 +114,8 @@ bool InputReader::drain(std::vector<KeyStroke>& keys) {
     const ssize_t got = ::read(fd_, buffer.data(), want);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) return false;
-    decoder_.feed(std::span(buffer.data(), static_cast<std::size_t>(got)), now_ns(), keys);
+    decoder_.feed(std::span(buffer.data(), static_cast<std::size_t>(got)), now_ns(), keys,
+                  &reports_);
     deliver(keys);
   }
   return true;

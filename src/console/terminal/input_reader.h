@@ -16,16 +16,18 @@ namespace console::terminal {
 std::uint64_t escape_delay_ns(const char* escdelay);
 
 // What the terminal's break and suspend characters do, which reach the program as keys (the
-// terminal sends no signals for them). Either may be empty: the byte is then dropped.
+// terminal sends no signals for them), and what becomes of its mouse reports. Any may be empty:
+// the byte or the report is then dropped.
 struct ControlKeys {
-  std::function<void()> on_break;    // Ctrl-C (3)
-  std::function<void()> on_suspend;  // Ctrl-Z (26)
+  std::function<void()> on_break;                        // Ctrl-C (3)
+  std::function<void()> on_suspend;                      // Ctrl-Z (26)
+  std::function<void(const PointerAction&)> on_pointer;  // at the terminal's cells, 1-based
 };
 
 // Reads bytes from `fd` as they arrive, notes their arrival on the monotonic clock, decodes them
 // and pushes the keystrokes into the keyboard buffer (which refuses what does not fit), Ctrl-C
-// and Ctrl-Z to `controls` instead, in their place among the keys. All the input that is pending
-// is read at once, so a flood is drained as fast as it comes.
+// and Ctrl-Z to `controls` instead, in their place among the keys, and so the mouse reports. All
+// the input that is pending is read at once, so a flood is drained as fast as it comes.
 // The thread reads nothing else, touches no curses state and, like every thread of ours, blocks
 // the asynchronous signals, which are left to the program thread. A hang-up (the terminal gone,
 // end of input) ends the thread, is noted for `hung_up` and wakes whoever waits on the buffer.
@@ -51,11 +53,13 @@ class InputReader {
   void run(int stop_fd);
   bool drain(std::vector<KeyStroke>& keys);
   void deliver(std::vector<KeyStroke>& keys);
+  void push(std::span<const KeyStroke> keys);
 
   int fd_;
   host::KeyQueue& queue_;
   KeyDecoder decoder_;
   ControlKeys controls_;
+  std::vector<KeyDecoder::MouseReport> reports_;  // of the bytes decoded last
   host::StoppableThread thread_;
   std::atomic<bool> hung_up_{false};
   std::atomic<std::uint64_t> refused_{0};

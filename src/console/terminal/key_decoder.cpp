@@ -31,12 +31,14 @@ std::optional<KeyStroke> from_character(std::uint32_t ch) {
 }  // namespace
 
 void KeyDecoder::feed(std::span<const std::uint8_t> bytes, std::uint64_t now_ns,
-                      std::vector<KeyStroke>& out) {
+                      std::vector<KeyStroke>& out, std::vector<MouseReport>* reports) {
+  reports_ = reports;
   for (const std::uint8_t byte : bytes) {
     if (state_ != State::kGround && now_ns > last_ns_ + options_.escape_delay_ns) settle(out);
     step(byte, out);
     if (state_ != State::kGround) last_ns_ = now_ns;
   }
+  reports_ = nullptr;
 }
 
 void KeyDecoder::advance_to(std::uint64_t now_ns, std::vector<KeyStroke>& out) {
@@ -77,6 +79,7 @@ void KeyDecoder::begin(State state) {
   parameters_ = {};
   parameter_index_ = 0;
   private_marker_ = false;
+  sgr_mouse_ = false;
   held_count_ = 0;
 }
 
@@ -120,6 +123,10 @@ void KeyDecoder::end_csi(std::uint8_t final_byte, std::vector<KeyStroke>& out) {
     sequence_length_ = 0;
     return;
   }
+  if (sgr_mouse_ && (final_byte == 'M' || final_byte == 'm') && parameter_index_ == 2) {
+    mouse(parameters_[0], final_byte == 'm', parameters_[1], parameters_[2], out);
+    return;
+  }
   if (private_marker_) return;
   std::uint32_t modifiers = parameters_[1];
   if (final_byte == '$' || final_byte == '^' || final_byte == '@') {
@@ -137,6 +144,41 @@ void KeyDecoder::end_ss3(std::uint8_t final_byte, std::vector<KeyStroke>& out) {
   // "ESC O 5 A" or "ESC O 1 ; 5 A": the last number is the modifiers.
   const std::uint32_t modifiers = parameter_index_ > 0 ? parameters_[1] : parameters_[0];
   if (auto key = host::ss3_key(final_byte, modifiers)) out.push_back(*key);
+}
+
+void KeyDecoder::end_x10_mouse(const std::vector<KeyStroke>& out) {
+  state_ = State::kGround;
+  // Held after "[" and "M": 32 + the button code, 32 + the column, 32 + the row. A position a
+  // byte cannot hold comes as a byte below 33.
+  const std::uint8_t* report = held_.data() + 2;
+  if (report[1] <= 32 || report[2] <= 32) return;
+  const std::uint32_t code = report[0] - 32u;
+  mouse(code, (code & 3) == 3, report[1] - 32u, report[2] - 32u, out);
+}
+
+void KeyDecoder::mouse(std::uint32_t code, bool release, std::uint32_t column, std::uint32_t row,
+                       const std::vector<KeyStroke>& out) {
+  constexpr std::uint32_t kMotion = 32, kWheel = 64, kExtraButtons = 128;
+  if (reports_ == nullptr || (code & (kMotion | kExtraButtons)) != 0 || column == 0 || row == 0) {
+    return;
+  }
+  PointerAction action;
+  action.column = static_cast<int>(column);
+  action.row = static_cast<int>(row);
+  if ((code & kWheel) != 0) {
+    if (release || (code & 3) > 1) return;  // a sideways wheel
+    action.kind = (code & 3) == 0 ? PointerAction::Kind::kWheelUp : PointerAction::Kind::kWheelDown;
+    action.button = 0;
+  } else if (release) {
+    action.kind = PointerAction::Kind::kRelease;
+    // The legacy encoding does not say which button came up.
+    action.button = (code & 3) == 3 ? 0 : static_cast<std::uint8_t>((code & 3) + 1);
+  } else {
+    if ((code & 3) == 3) return;
+    action.kind = PointerAction::Kind::kPress;
+    action.button = static_cast<std::uint8_t>((code & 3) + 1);
+  }
+  reports_->push_back(MouseReport{out.size(), action});
 }
 
 void KeyDecoder::hold(std::uint8_t byte) {
@@ -186,6 +228,7 @@ void KeyDecoder::step(std::uint8_t byte, std::vector<KeyStroke>& out) {
         number(byte);
       } else if (byte >= 0x3C && byte <= 0x3F) {
         private_marker_ = true;
+        sgr_mouse_ = byte == '<' && sequence_length_ == 1;
       }
       break;
     case State::kLinuxFunction:
@@ -209,7 +252,7 @@ void KeyDecoder::step(std::uint8_t byte, std::vector<KeyStroke>& out) {
       break;
     case State::kMouseX10:
       hold(byte);
-      if (++sequence_length_ >= 3) state_ = State::kGround;
+      if (++sequence_length_ >= 3) end_x10_mouse(out);
       break;
     case State::kString:
       if (byte == kBel || ++sequence_length_ > 4 * kMaxSequence) {

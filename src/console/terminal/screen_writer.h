@@ -32,6 +32,9 @@ class ScreenWriter {
   bool too_small() const { return too_small_; }
   // A show is needed to draw the whole frame again.
   bool wants_redraw() const { return redraw_ && !too_small_; }
+  // Where the text screen's top-left cell is on the terminal, 0-based.
+  int origin_line() const { return origin_line_; }
+  int origin_column() const { return origin_column_; }
   // The frame's cursor on the terminal, 0-based line and column.
   int cursor_line() const { return origin_line_ + cursor_row_ - 1; }
   int cursor_column() const { return origin_column_ + cursor_column_ - 1; }

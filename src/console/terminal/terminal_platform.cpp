@@ -24,7 +24,8 @@ TerminalPlatform::TerminalPlatform()
                          [this] {
                            host::request_suspend();
                            keys().wake();
-                         }}) {
+                         },
+                         [this](const PointerAction& action) { point(action); }}) {
   stderr_.divert();
   // Curses reads no keys here, so it has no reason to look at the input while it draws.
   typeahead(-1);
@@ -53,8 +54,16 @@ void TerminalPlatform::follow_size() {
     resizeterm(size.ws_row, size.ws_col);
   }
   writer_.resized();
+  origin_line_.store(writer_.origin_line(), std::memory_order_relaxed);
+  origin_column_.store(writer_.origin_column(), std::memory_order_relaxed);
   // Keys typed blind while the notice shows would act on a screen nobody sees.
   keys().set_refusing(writer_.too_small());
+}
+
+void TerminalPlatform::point(PointerAction action) {
+  action.column -= origin_column_.load(std::memory_order_relaxed);
+  action.row -= origin_line_.load(std::memory_order_relaxed);
+  take_pointer(action);
 }
 
 void TerminalPlatform::show(const Frame& frame, const Changes& changes) {

@@ -2,6 +2,8 @@
 // from the terminal on a thread of their own.
 #pragma once
 
+#include <atomic>
+
 #include "console/host/host.h"
 #include "console/terminal/curses_session.h"
 #include "console/terminal/input_reader.h"
@@ -30,11 +32,15 @@ class TerminalPlatform final : public host::Host {
   void breaking() override;
 
   void follow_size();
+  // A mouse report at a terminal cell, from the input thread: the screen's cell under it.
+  void point(PointerAction action);
 
   // Destroyed in reverse: the keys stop, the terminal is given back, then stderr.
   StderrHandoff stderr_;
   CursesSession session_;
   ScreenWriter writer_{session_};
+  // Where the screen's top-left cell is on the terminal (0-based), for the input thread.
+  std::atomic<int> origin_line_{0}, origin_column_{0};
   InputReader input_;
   bool breaking_ = false;
 };

@@ -38,15 +38,17 @@ struct PageFrame {
   alignas(16) std::array<std::uint8_t, kPixelCount * 4> rgba{};
 };
 
-// Keys from the page's main thread to the program thread, which takes them when it polls. The
-// main thread never waits on a lock: it writes one entry and advances `written`; the program
-// advances `taken`. A full ring drops the key, as a full keyboard buffer would.
+// Keys and pointer actions from the page's main thread to the program thread, which takes them
+// when it polls, in the order they came. The main thread never waits on a lock: it writes one
+// entry and advances `written`; the program advances `taken`. A full ring drops the entry, as a
+// full keyboard buffer would.
 struct KeyRing {
   static constexpr std::uint32_t kEntries = 64;
-  enum Kind : std::uint32_t { kKeystroke = 1, kBreak = 2 };
+  enum Kind : std::uint32_t { kKeystroke = 1, kBreak = 2, kPointer = 3 };
   struct Entry {
     Kind kind;
-    KeyStroke stroke;
+    KeyStroke stroke{};
+    PointerAction pointer{};  // of a kPointer entry: its cell within the screen
   };
 
   // Main thread.
@@ -74,7 +76,11 @@ struct PageBridge {
 
   std::atomic<std::uint32_t> middle{1};  // index, and kFresh until the page takes it
   std::atomic<std::uint32_t> bells{0};   // rings of the bell so far
-  std::uint32_t back = 2;                // the program thread's alone
+  // The wait the user wants now, which the page sets (its switch, a hidden tab): kWaitAsStarted,
+  // kWaitBusy or kWaitSleep.
+  static constexpr std::uint32_t kWaitAsStarted = 0, kWaitBusy = 1, kWaitSleep = 2;
+  std::atomic<std::uint32_t> wanted_wait{kWaitAsStarted};
+  std::uint32_t back = 2;  // the program thread's alone
   std::array<PageFrame, 3> frames{};
   KeyRing keys;
 };
@@ -89,3 +95,7 @@ PageBridge& page_bridge();
 // does with the event: 0 nothing (the browser may act on it), 1 nothing more (the reader took
 // it), 2 toggle full screen.
 extern "C" int talvik_page_key(const char* key, const char* code, int modifiers);
+// For the page: a pointer action at a cell of the screen (column 1-80, row 1-25; the page keeps
+// them within it). `kind` 0 a press, 1 a release, 2 the wheel up, 3 down; `button` 1 the left (a
+// finger, a pen), 2 the middle, 3 the right. 1 when it was handed on.
+extern "C" int talvik_page_pointer(int kind, int button, int column, int row);

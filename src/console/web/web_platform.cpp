@@ -39,11 +39,19 @@ void WebPlatform::set_location(const Location& where) {
 
 void WebPlatform::service() {
   while (const std::optional<KeyRing::Entry> entry = bridge_.keys.take()) {
-    if (entry->kind == KeyRing::kBreak) {
-      keys().push_break();
-    } else {
-      keys().push(entry->stroke);
+    switch (entry->kind) {
+      case KeyRing::kBreak: keys().push_break(); break;
+      case KeyRing::kPointer: take_pointer(entry->pointer); break;
+      case KeyRing::kKeystroke: keys().push(entry->stroke); break;
     }
+  }
+}
+
+std::optional<WaitMode> WebPlatform::wanted_wait() {
+  switch (bridge_.wanted_wait.load(std::memory_order_relaxed)) {
+    case PageBridge::kWaitBusy: return WaitMode::kBusy;
+    case PageBridge::kWaitSleep: return WaitMode::kSleep;
+    default: return std::nullopt;
   }
 }
 

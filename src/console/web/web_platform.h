@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "console/platform.h"
 #include "console/raster/pixel_host.h"
@@ -36,6 +37,7 @@ class WebPlatform final : public raster::PixelHost {
   }
   void service() override;
   void sleep_until(std::uint64_t deadline_ns, bool for_key) override;
+  std::optional<WaitMode> wanted_wait() override;
 
   void publish(const Frame& frame, std::uint64_t started_ns);
 

@@ -34,6 +34,9 @@ using raster::kScreenWidth;
 constexpr std::uint64_t kBlindPumpNs = 1'000'000;
 constexpr std::uint64_t kWatchedPumpNs = 1'000'000'000;
 
+// In full screen the pointer goes once it has not moved for this long.
+constexpr std::uint64_t kPointerIdleNs = 3'000'000'000;
+
 // The first window is twice the text mode's size when the desktop has room for that and for
 // a title bar.
 constexpr int kFirstScale = 2;
@@ -90,6 +93,15 @@ bool same_pixels(const SDL_Surface* surface) {
 Placement placement_in(int width, int height) {
   const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
   return Placement{scale, (width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2};
+}
+
+std::pair<int, int> cell_at(const Placement& place, int x, int y) {
+  // Floor division: the black left of and above the picture is column and row 0 and below.
+  const auto cell = [](int offset, int size) {
+    return (offset >= 0 ? offset / size : (offset - size + 1) / size) + 1;
+  };
+  return {cell(x - place.x, kCellWidth * place.scale),
+          cell(y - place.y, kCellHeight * place.scale)};
 }
 
 bool display_named() { return !named_video_drivers().empty(); }
@@ -173,6 +185,34 @@ void WindowPlatform::service() {
   if (link_->connection_lost()) throw ProgramExit{1};
   if (close_requested_ || link_->window_destroyed()) throw ProgramExit{0};
   if (put_all_wanted_) put_all();
+  hide_idle_pointer(host::monotonic_ns());
+}
+
+void WindowPlatform::pointer_moved(std::uint64_t now_ns) {
+  pointer_moved_ns_ = now_ns;
+  if (pointer_shown_) return;
+  pointer_shown_ = true;
+  SDL_ShowCursor(SDL_ENABLE);
+}
+
+void WindowPlatform::hide_idle_pointer(std::uint64_t now_ns) {
+  if (!fullscreen_ || !pointer_shown_ || now_ns < pointer_moved_ns_ + kPointerIdleNs) return;
+  pointer_shown_ = false;
+  SDL_ShowCursor(SDL_DISABLE);
+}
+
+void WindowPlatform::point(PointerAction::Kind kind, std::uint8_t button, int x, int y) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  // Events come in the window's coordinates; the picture is placed in the surface's pixels.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width > 0 && height > 0 && (width != surface->w || height != surface->h)) {
+    x = static_cast<int>(static_cast<long long>(x) * surface->w / width);
+    y = static_cast<int>(static_cast<long long>(y) * surface->h / height);
+  }
+  const auto [column, row] = cell_at(placement_in(surface->w, surface->h), x, y);
+  take_pointer(PointerAction{kind, button, column, row});
 }
 
 void WindowPlatform::take_events() {
@@ -190,6 +230,7 @@ void WindowPlatform::take_events() {
     fullscreen_ = !fullscreen_;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     put_all_wanted_ = true;
+    pointer_moved(host::monotonic_ns());  // shown, for a few seconds in full screen
   }
 }
 
@@ -217,6 +258,32 @@ void WindowPlatform::handle_event(const SDL_Event& event, int& toggles) {
           break;
         case KeyAction::kNone:
         case KeyAction::kText: break;
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION: pointer_moved(host::monotonic_ns()); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      pointer_moved(host::monotonic_ns());
+      // SDL numbers them as the seam does: 1 left, 2 middle, 3 right (a touch is the left).
+      const std::uint8_t button = event.button.button;
+      if (button < SDL_BUTTON_LEFT || button > SDL_BUTTON_RIGHT) break;
+      point(event.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Kind::kPress
+                                              : PointerAction::Kind::kRelease,
+            button, event.button.x, event.button.y);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      pointer_moved(host::monotonic_ns());
+      int notches = event.wheel.y;
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      // A fast turn comes as several notches in one event: each is a step, as far as the
+      // keyboard buffer takes them.
+      for (int i = 0; i < std::min(std::abs(notches), 15); ++i) {
+        point(notches > 0 ? PointerAction::Kind::kWheelUp : PointerAction::Kind::kWheelDown, 0, x,
+              y);
       }
       break;
     }

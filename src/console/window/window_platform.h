@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/platform.h"
@@ -24,6 +25,9 @@ struct Placement {
   int scale, x, y;
 };
 Placement placement_in(int width, int height);
+// The cell (column, row, 1-based) under a pixel of the drawable area the picture was placed in;
+// beyond 1-80 and 1-25 in the black around the picture.
+std::pair<int, int> cell_at(const Placement& place, int x, int y);
 
 // True when the environment names a display (DISPLAY or WAYLAND_DISPLAY); whether SDL can use it
 // is only known once a window is opened.
@@ -64,6 +68,11 @@ class WindowPlatform final : public raster::PixelHost {
   void show_icon();
   void take_events();
   void handle_event(const SDL_Event& event, int& toggles);
+  // A button or the wheel at a point of the window, as a pointer action at the cell there.
+  void point(PointerAction::Kind kind, std::uint8_t button, int x, int y);
+  // The pointer shows while it moves; in full screen it goes after a few idle seconds.
+  void pointer_moved(std::uint64_t now_ns);
+  void hide_idle_pointer(std::uint64_t now_ns);
   // Puts the whole picture into the window again (a resize, an expose), black around it.
   void put_all();
   // Puts the cells given by offset, scaled, and tells the window system which rectangles changed.
@@ -78,6 +87,8 @@ class WindowPlatform final : public raster::PixelHost {
   std::string place_;  // where the reader is, in UTF-8; empty at the title and the main menu
   bool close_requested_ = false;
   bool swallow_text_ = false;
+  bool pointer_shown_ = true;
+  std::uint64_t pointer_moved_ns_ = 0;
   std::vector<KeyStroke> typed_;
 
   std::uint64_t pumped_at_ns_ = 0;

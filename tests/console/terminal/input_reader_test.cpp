@@ -57,8 +57,15 @@ class InputReaderTest : public ::testing::Test {
   KeyQueue queue_;
   std::mutex controls_mutex_;
   std::string controls_;
+  // A press stands for the key of its column's digit, as the host would push one.
   InputReader reader_{fds_[0], queue_, KeyDecoder::Options{},
-                      console::terminal::ControlKeys{[this] { note('C'); }, [this] { note('Z'); }}};
+                      console::terminal::ControlKeys{
+                          [this] { note('C'); }, [this] { note('Z'); },
+                          [this](const console::PointerAction& action) {
+                            if (action.kind == console::PointerAction::Kind::kPress) {
+                              queue_.push({static_cast<std::uint8_t>('0' + action.column), 0});
+                            }
+                          }}};
 };
 
 TEST_F(InputReaderTest, AFloodOfInvalidBytesIsDrainedAndTheEnterAfterItArrives) {
@@ -88,6 +95,20 @@ TEST_F(InputReaderTest, CtrlCAndCtrlZAreActedOnAndCtrlBackslashIsAKey) {
   EXPECT_EQ(keys, "97:0 98:0 28:0 0:72 ");
   for (int i = 0; i < 200 && controls().size() < 3; ++i) std::this_thread::sleep_for(5ms);
   EXPECT_EQ(controls(), "CZC");
+  EXPECT_FALSE(queue_.waiting());
+}
+
+// A mouse report's key goes in between the keys typed before and after it, in both encodings.
+TEST_F(InputReaderTest, MouseReportsTakeTheirPlaceAmongTheKeys) {
+  reader_.start();
+  type("a\x1b[<0;5;3Mb\x1b[<0;5;3mc\x1b[M !#d\x1b[M#!#e");
+  std::string keys;
+  for (int i = 0; i < 7; ++i) {
+    const auto key = queue_.wait_pop(5s);
+    ASSERT_TRUE(key.has_value()) << keys;
+    keys += static_cast<char>(key->char_code);
+  }
+  EXPECT_EQ(keys, "a5bc1de");
   EXPECT_FALSE(queue_.waiting());
 }
 

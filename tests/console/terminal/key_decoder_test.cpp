@@ -192,4 +192,64 @@ TEST(KeyDecoder, EscapeDelayAndCharacterSetAreOptions) {
   EXPECT_EQ(decode({{0, "\xe9\r"}}, {25 * kMs, false}), "c130 c13");
 }
 
+// Keys and mouse reports as decoded: "c<code>", "x<scan>", and "P<button>@column,row" for a
+// press, "R" a release, "U" and "D" the wheel.
+std::string decode_with_mouse(const std::vector<Chunk>& chunks) {
+  KeyDecoder decoder;
+  std::vector<KeyStroke> keys;
+  std::vector<KeyDecoder::MouseReport> reports;
+  std::uint64_t last = 0;
+  for (const Chunk& chunk : chunks) {
+    last = static_cast<std::uint64_t>(chunk.at_ms) * kMs;
+    decoder.feed(bytes_of(chunk.bytes), last, keys, &reports);
+  }
+  decoder.advance_to(last + 1000 * kMs, keys);
+  std::string out;
+  std::size_t report = 0;
+  for (std::size_t i = 0; i <= keys.size(); ++i) {
+    for (; report < reports.size() && reports[report].keys_before == i; ++report) {
+      const console::PointerAction& a = reports[report].action;
+      using Kind = console::PointerAction::Kind;
+      const char kind = a.kind == Kind::kPress     ? 'P'
+                        : a.kind == Kind::kRelease ? 'R'
+                        : a.kind == Kind::kWheelUp ? 'U'
+                                                   : 'D';
+      out += (out.empty() ? "" : " ") + std::string(1, kind) + std::to_string(a.button) + "@" +
+             std::to_string(a.column) + "," + std::to_string(a.row);
+    }
+    if (i < keys.size()) out += (out.empty() ? "" : " ") + describe({keys[i]});
+  }
+  return out;
+}
+
+// Both encodings, between keys, whole and split at every byte (the second part a millisecond
+// later, as a terminal's write may come in two reads).
+TEST(KeyDecoder, MouseReportsInBothEncodingsSplitAnywhere) {
+  const Case cases[] = {
+      {"SGR: left press and release", "a\x1b[<0;12;5M\x1b[<0;12;5mb", "c97 P1@12,5 R1@12,5 c98"},
+      {"SGR: middle and right", "\x1b[<1;1;1M\x1b[<2;80;25M", "P2@1,1 P3@80,25"},
+      {"SGR: the wheel", "\x1b[<64;3;4M\x1b[<65;3;4M", "U0@3,4 D0@3,4"},
+      {"SGR: columns past 223", "\x1b[<0;300;7M", "P1@300,7"},
+      {"SGR: with Shift, Alt, Ctrl", "\x1b[<4;2;2M\x1b[<8;2;2M\x1b[<16;2;2M",
+       "P1@2,2 P1@2,2 P1@2,2"},
+      {"SGR: motion, a sideways wheel, extra buttons are dropped",
+       "\x1b[<32;2;2M\x1b[<35;2;2M\x1b[<66;2;2M\x1b[<128;2;2Mz", "c122"},
+      {"legacy: left press and release", "\x1b[M ,%\x1b[M#,%", "P1@12,5 R0@12,5"},
+      {"legacy: right, wheel up and down", "\x1b[M\"!!\x1b[M`!!\x1b[Ma!!", "P3@1,1 U0@1,1 D0@1,1"},
+      {"legacy: high bytes", "\x1b[M \xff\xfe", "P1@223,222"},
+      {"legacy: a position it cannot hold is dropped", "\x1b[M  !y", "c121"},
+      {"legacy: motion is dropped", "\x1b[M@!!y", "c121"},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(decode_with_mouse({{0, test.bytes}}), test.keys) << test.what;
+    for (std::size_t cut = 1; cut < test.bytes.size(); ++cut) {
+      EXPECT_EQ(decode_with_mouse({{0, test.bytes.substr(0, cut)}, {1, test.bytes.substr(cut)}}),
+                test.keys)
+          << test.what << ", cut after " << cut << " bytes";
+    }
+  }
+  // Without a place for reports, they are dropped as before, and the keys stay.
+  EXPECT_EQ(decode({{0, "a\x1b[<0;1;1Mb\x1b[M !!c"}}), "c97 c98 c99");
+}
+
 }  // namespace

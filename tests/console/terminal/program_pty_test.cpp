@@ -27,9 +27,16 @@ std::string program_folder() {
   return binary.substr(0, binary.rfind('/'));
 }
 
-// The alternate screen is left and the cursor shown after the last time it was hidden.
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
+
+// The alternate screen is left, mouse reports are off again, and the cursor is shown after the
+// last time it was hidden.
 void expect_restored(const PtySession& session) {
   const std::string& out = session.output();
+  const auto mouse_on = out.rfind(kMouseOn);
+  ASSERT_NE(mouse_on, std::string::npos) << "never asked for mouse reports";
+  EXPECT_GT(out.rfind(kMouseOff) + 1, mouse_on + 1) << "mouse reports left on";
   const auto entered = out.rfind("\x1b[?1049h");
   const auto left = out.rfind("\x1b[?1049l");
   ASSERT_NE(entered, std::string::npos) << "never took the alternate screen";
@@ -78,6 +85,49 @@ TEST(ProgramOnATerminal, TerminateAndHangUpSignalsRestoreAndEndByTheSignal) {
     EXPECT_EQ(WTERMSIG(status), sig);
     expect_restored(session);
   }
+}
+
+// SGR reports at the terminal's cells, on a terminal larger than the screen, which is centred:
+// the title continues, then section 3's line of the main menu opens it. The legacy encoding
+// opens its entry 3.2, and the right button goes back.
+TEST(ProgramOnATerminal, MouseReportsAtTheTerminalsCellsAreTheScreensCells) {
+  PtySession session(TALVIK_BINARY, kQuietAudio, program_folder(), 100, 31);
+  ASSERT_TRUE(session.wait_for("Updated:", 10s));
+  // The screen's top-left cell is the terminal's (11, 4), 1-based: column c is c + 10, row r is
+  // r + 3.
+  session.type("\x1b[<0;50;15M\x1b[<0;50;15m");
+  ASSERT_TRUE(session.wait_for("Main Menu", 10s)) << session.output();
+  const std::size_t before = session.output().size();
+  session.type("\x1b[<0;11;13M");  // column 1, row 10: the box's border, nothing
+  session.type("\x1b[<0;12;13M");  // column 2, row 10: section 3
+  ASSERT_TRUE(session.wait_for("Select Subsection", before, 10s)) << session.output();
+  session.type(std::string("\x1b[M ") + static_cast<char>(32 + 30) + static_cast<char>(32 + 17));
+  ASSERT_TRUE(session.wait_for("TMR SEGA", before, 10s));
+  const std::size_t on_page = session.output().size();
+  session.type("\x1b[<0;1;1M");  // off the screen: the prompt continues all the same
+  ASSERT_TRUE(session.wait_for("GameBoy Roms", on_page, 10s));
+  const std::size_t on_menu = session.output().size();
+  session.type("\x1b[<2;90;30M\x1b[<2;90;30m");  // the right button, anywhere
+  ASSERT_TRUE(session.wait_for("it TALVIK", on_menu, 10s));
+  session.type("\x1b[<0;30;20M");  // Exit
+  const int status = session.wait_exit(10s);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expect_restored(session);
+}
+
+// TALVIK_MOUSE=off leaves the mouse to the terminal: no reports are asked for.
+TEST(ProgramOnATerminal, TheMouseCanBeLeftToTheTerminal) {
+  std::vector<std::string> env = kQuietAudio;
+  env.push_back("TALVIK_MOUSE=off");
+  PtySession session(TALVIK_BINARY, env, program_folder());
+  ASSERT_TRUE(session.wait_for("Updated:", 10s));
+  session.type("\r");
+  ASSERT_TRUE(session.wait_for("Main Menu", 10s));
+  session.type("\x1b");
+  const int status = session.wait_exit(10s);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(session.output().find("\x1b[?1000h"), std::string::npos);
 }
 
 TEST(ProgramOnATerminal, RefusesInputOrOutputThatIsNotATerminal) {

@@ -1,0 +1,106 @@
+'use strict';
+// Pointing: a press, a release or a turn of the wheel over the screen goes to the program as the
+// cell under it (talvik_page_pointer), from a mouse, a finger or a pen alike, and the program
+// makes of it the key a user would have pressed. On a touch screen a row of keys under the screen
+// sends what a phone has no key for, as the keyboard would. Over the screen the browser neither
+// zooms, scrolls nor reloads (the page's styles: touch-action, overscroll-behavior).
+
+const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+const keypad = document.getElementById('keypad');
+
+// The cell under a point of the page, kept within the screen.
+function cellAt(event) {
+  const rect = canvas.getBoundingClientRect();
+  const columns = layout.frame.columns, rows = layout.frame.rows;
+  const column = Math.floor((event.clientX - rect.left) / rect.width * columns) + 1;
+  const row = Math.floor((event.clientY - rect.top) / rect.height * rows) + 1;
+  return [Math.min(Math.max(column, 1), columns), Math.min(Math.max(row, 1), rows)];
+}
+
+// What talvik_page_pointer calls the actions.
+const PRESS = 0, RELEASE = 1, WHEEL_UP = 2, WHEEL_DOWN = 3;
+
+function point(kind, button, event) {
+  if (talvik.status !== null || !layout) return;
+  const [column, row] = cellAt(event);
+  Module._talvik_page_pointer(kind, button, column, row);
+  ++talvik.pointed;
+}
+
+// The mouse's buttons by the seam's numbers (1 left, 2 middle, 3 right); a finger and a pen's
+// tip are the left.
+function buttonOf(event) {
+  if (event.pointerType !== 'mouse') return 1;
+  return event.button === 1 ? 2 : event.button === 2 ? 3 : event.button === 0 ? 1 : 0;
+}
+
+// Over the screen lies its text (text_layer.js), which a drag of the mouse selects: a press goes
+// to the program once it is a press and not the start of a drag, that is when the pointer comes
+// up near where it went down and no text was selected on the way. A finger or a pen selects
+// nothing (touch-action), so what goes down and comes up in place is a tap.
+const screenBox = document.getElementById('screen-box');
+const DRAG_PIXELS = 6;
+let down = null;  // { pointerId, button, x, y, moved } of the press under way
+
+function selectionMade() {
+  const selection = getSelection();
+  return selection !== null && !selection.isCollapsed && selection.toString().trim() !== '';
+}
+
+screenBox.addEventListener('pointerdown', (event) => {
+  const button = buttonOf(event);
+  if (button === 0) return;
+  // A mouse's left button may start a selection; the rest select nothing, move no focus and
+  // make no emulated mouse events.
+  if (event.pointerType !== 'mouse' || button !== 1) event.preventDefault();
+  down = { pointerId: event.pointerId, button, x: event.clientX, y: event.clientY, moved: false };
+});
+screenBox.addEventListener('pointermove', (event) => {
+  if (!down || event.pointerId !== down.pointerId) return;
+  if (Math.hypot(event.clientX - down.x, event.clientY - down.y) > DRAG_PIXELS) down.moved = true;
+});
+screenBox.addEventListener('pointerup', (event) => {
+  const pressed = down;
+  down = null;
+  // A touch starts the page's sound only once it ends.
+  resumeAudio();
+  if (!pressed || event.pointerId !== pressed.pointerId || buttonOf(event) !== pressed.button) {
+    return;
+  }
+  if (pressed.moved || (pressed.button === 1 && selectionMade())) return;
+  point(PRESS, pressed.button, event);
+  point(RELEASE, pressed.button, event);
+});
+screenBox.addEventListener('pointercancel', () => { down = null; });
+screenBox.addEventListener('contextmenu', (event) => event.preventDefault());
+
+// The wheel: a step for each notch, or for each 100 pixels a touchpad scrolls.
+const PIXELS_A_STEP = 100;
+let wheelPixels = 0;
+screenBox.addEventListener('wheel', (event) => {
+  event.preventDefault();
+  if (event.deltaMode === WheelEvent.DOM_DELTA_PIXEL) {
+    wheelPixels += event.deltaY;
+  } else {
+    wheelPixels = Math.sign(event.deltaY) * PIXELS_A_STEP;
+  }
+  for (let steps = 0; Math.abs(wheelPixels) >= PIXELS_A_STEP && steps < 15; ++steps) {
+    point(wheelPixels < 0 ? WHEEL_UP : WHEEL_DOWN, 0, event);
+    wheelPixels -= Math.sign(wheelPixels) * PIXELS_A_STEP;
+  }
+}, { passive: false });
+
+// The row of keys on a touch screen: each sends its key as keydown would.
+function pressKey(button) {
+  resumeAudio();
+  if (talvik.status !== null || !layout) return;
+  Module.ccall('talvik_page_key', 'number', ['string', 'string', 'number'],
+               [button.dataset.key, button.dataset.key, 0]);
+}
+keypad.hidden = !touchScreen;
+for (const button of keypad.querySelectorAll('button')) {
+  button.addEventListener('click', () => pressKey(button));
+}
+if (touchScreen) {
+  document.getElementById('notice').textContent = 'Tap the screen to hear the music.';
+}
