@@ -732,9 +732,10 @@ TEST_F(Browser, TapsOnAPhoneWalkTheMenusAndTheOnScreenKeysGoBack) {
                          "b.getAttribute('aria-label') + ':' + (b.offsetWidth >= 44 && "
                          "b.offsetHeight >= 44)).join(' ')"),
               "\"Escape:true Up:true Down:true Enter:true\"");
-    EXPECT_EQ(phone.eval("getComputedStyle(document.getElementById('screen-box')).touchAction + ' ' "
-                         "+ getComputedStyle(document.documentElement).overscrollBehaviorY"),
-              "\"none none\"")
+    EXPECT_EQ(
+        phone.eval("getComputedStyle(document.getElementById('screen-box')).touchAction + ' ' "
+                   "+ getComputedStyle(document.documentElement).overscrollBehaviorY"),
+        "\"none none\"")
         << "the browser may zoom, scroll or reload over the screen";
     // A double tap goes on once: the second tap finds the prompt's answer given already.
     phone.command("tap-cell 40 12 2");
