@@ -71,12 +71,13 @@ struct LoggedFrame {
   double show_ms;
 };
 
-// Set in the page before its own code: when a tap (a pointer's press) came, and when the first
+// Set in the page before its own code: when a tap ended (the finger lifted, which is when the
+// page hands the press to the program: a press that moves is a selection), and when the first
 // frame after it was drawn whose text holds `bench.until.text` (or no longer holds it, when
 // `bench.until.shown` is false).
 constexpr const char* kTapWatcher = R"js(
 window.bench = { pointerMs: null, drawnMs: null, until: null };
-addEventListener('pointerdown', () => { bench.pointerMs = performance.now(); bench.drawnMs = null; },
+addEventListener('pointerup', () => { bench.pointerMs = performance.now(); bench.drawnMs = null; },
                  true);
 window.talvikFrameHook = (frame) => {
   if (bench.pointerMs === null || bench.drawnMs !== null || !bench.until) return;
@@ -404,7 +405,7 @@ void measure_hidden(BrowserSession& page, bench::Figures& figures) {
   std::this_thread::sleep_for(kMenuSettle);
 }
 
-// A tap on the cell, and the milliseconds from its press to the first frame drawn that shows
+// A tap on the cell, and the milliseconds from its end to the first frame drawn that shows
 // `text` (or, with `shown` false, no longer shows it); nullopt when none came within 5 s.
 std::optional<double> tap_to_screen(BrowserSession& page, int column, int row,
                                     const std::string& text, bool shown) {
