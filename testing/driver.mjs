@@ -47,12 +47,13 @@
 //   transfer          the bytes the page's responses took on the wire (headers and bodies), the
 //                     page's threads and its service worker included
 //   responses         the JSON of every response from the network so far, the threads' and the
-//                     service worker's included: [{ path, status, bytes, target }]
+//                     service worker's included: [{ path, status, bytes, target }], the target
+//                     being what the browser fetched it as (its Sec-Fetch-Dest)
 //   accessibility     the JSON of the names in the page's accessibility tree, in order
 //   clipboard         the JSON of the text on the clipboard (a copy in the page puts it there)
 //   quit
 import { spawn } from 'node:child_process';
-import { get } from 'node:http';
+import { Agent, createServer, request as httpRequest } from 'node:http';
 import { createInterface } from 'node:readline';
 import { createRequire } from 'node:module';
 import { writeFile } from 'node:fs/promises';
@@ -70,7 +71,6 @@ const options = { clock: null, noTune: false, record: false, display: null, widt
 let browser = null, page = null, session = null, server = null, loads = 0, other = null;
 // Every response from the network, whichever of the browser's targets asked for it.
 const responses = [];
-const counting = [];
 
 // Evaluates `fn`(...args) in the page as no user would: puppeteer's own evaluate counts as a user
 // gesture, which would let the page's audio start before any key.
@@ -153,77 +153,42 @@ async function servePlainly() {
   throw new Error('python3 -m http.server did not start');
 }
 
-// Counts what every target of the browser receives from the network: the pages, their workers
-// (the program's threads) and service workers, each attached before it runs. What came from a
-// cache (the HTTP cache, a service worker's, the memory cache) took no bytes on the wire.
-// Chromium reports a service worker's own script with no response and the bytes of its headers
-// only: its body is counted as the server sends it, asked for once more from here.
-async function countResponses() {
-  const root = await browser.target().createCDPSession();
-  const connection = root.connection();
-  const attached = new Set();
-  const watch = (parent) => {
-    parent.on('Target.attachedToTarget', async ({ sessionId, targetInfo }) => {
-      const child = connection.session(sessionId);
-      if (!child) return;
-      if (attached.has(targetInfo.targetId)) {
-        await child.send('Runtime.runIfWaitingForDebugger').catch(() => {});
-        return;
-      }
-      attached.add(targetInfo.targetId);
-      const requests = new Map();
-      child.on('Network.requestWillBeSent', ({ requestId, request }) => {
-        if (/^https?:/.test(request.url)) requests.set(requestId, { url: request.url, status: 0 });
+// The browser reaches the server through this counter, which records every request that
+// crosses the wire and the bytes of its answer (headers and body, compressed as sent), whichever
+// of the browser's targets asked: the page, the program's threads or the service worker. What a
+// cache answered never gets here. (Chromium's own reports miss a service worker's first requests:
+// it starts fetching before a debugger attached to it can listen.) A response is counted once its
+// last byte is written; one the browser gave up on is not.
+async function countedFront(upstream) {
+  const { hostname, port } = new URL(upstream);
+  const agent = new Agent({ keepAlive: true });
+  const front = createServer((request, response) => {
+    const { socket } = response;
+    const startedAt = socket.bytesWritten;
+    const forward = httpRequest(
+      { hostname, port, agent, method: request.method, path: request.url, headers: request.headers },
+      (answer) => {
+        response.writeHead(answer.statusCode, answer.statusMessage, answer.rawHeaders);
+        answer.pipe(response);
       });
-      child.on('Network.responseReceived', ({ requestId, response }) => {
-        const request = requests.get(requestId);
-        if (!request) return;
-        if (response.fromDiskCache || response.fromServiceWorker || response.fromPrefetchCache) {
-          requests.delete(requestId);
-        } else {
-          request.status = response.status;
-        }
-      });
-      child.on('Network.requestServedFromCache', ({ requestId }) => requests.delete(requestId));
-      child.on('Network.loadingFailed', ({ requestId }) => requests.delete(requestId));
-      child.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => {
-        const request = requests.get(requestId);
-        requests.delete(requestId);
-        if (!request || encodedDataLength === 0) return;
-        const response = { path: new URL(request.url).pathname, status: request.status,
-                           bytes: encodedDataLength, target: targetInfo.type };
-        responses.push(response);
-        if (request.status === 0) {
-          counting.push(bodyOnTheWire(request.url).then(({ status, bytes }) => {
-            response.status = status;
-            response.bytes += bytes;
-          }));
-        }
-      });
-      watch(child);
-      // A page's workers are its own targets (a service worker has none).
-      const children = targetInfo.type === 'page'
-        ? child.send('Target.setAutoAttach',
-                     { autoAttach: true, waitForDebuggerOnStart: true, flatten: true })
-        : null;
-      await Promise.all([child.send('Network.enable'), children]).catch(() => {});
-      await child.send('Runtime.runIfWaitingForDebugger').catch(() => {});
+    forward.on('error', () => response.destroy());
+    response.on('finish', () => {
+      responses.push({ path: new URL(request.url, upstream).pathname,
+                       status: response.statusCode,
+                       bytes: socket.bytesWritten - startedAt,
+                       target: request.headers['sec-fetch-dest'] ?? '' });
     });
-  };
-  watch(root);
-  await root.send('Target.setAutoAttach',
-                  { autoAttach: true, waitForDebuggerOnStart: true, flatten: true });
-}
-
-// The bytes of a response's body as the server sends it to chromium (which accepts gzip).
-function bodyOnTheWire(url) {
-  return new Promise((resolve, reject) => {
-    get(url, { headers: { 'Accept-Encoding': 'gzip, deflate, br' } }, (response) => {
-      let bytes = 0;
-      response.on('data', (chunk) => { bytes += chunk.length; });
-      response.on('end', () => resolve({ status: response.statusCode, bytes }));
-    }).on('error', reject);
+    request.pipe(forward);
   });
+  await new Promise((resolve) => front.listen(0, '127.0.0.1', resolve));
+  const stopUpstream = server.stop;
+  server = { stop: () => {
+    front.close();
+    front.closeAllConnections();
+    agent.destroy();
+    stopUpstream();
+  } };
+  return `http://127.0.0.1:${front.address().port}/`;
 }
 
 // Waits until the page shows its first frame or says it cannot run; a reload on the way (the
@@ -239,7 +204,7 @@ async function shown() {
 }
 
 async function open(query) {
-  const url = options.plainServer ? await servePlainly() : await serveFolder();
+  const url = await countedFront(options.plainServer ? await servePlainly() : await serveFolder());
   const windowed = options.display !== null;
   browser = await puppeteer.launch({
     executablePath: chromium,
@@ -251,7 +216,6 @@ async function open(query) {
                                          : 'no-user-gesture-required'}`],
     env: { ...process.env, TZ: 'UTC', ...(windowed ? { DISPLAY: options.display } : {}) },
   });
-  await countResponses();
   page = await browser.newPage();
   await page.setViewport(options.phone ?? { width: options.width, height: options.height });
   page.on('pageerror', (error) => process.stderr.write(`page error: ${error.message}\n`));
@@ -429,9 +393,8 @@ async function run(line) {
     }
     case 'eval': return JSON.stringify(await inPage(new Function(`return (${argument});`)));
     case 'transfer':
-      await Promise.all(counting);
       return String(responses.reduce((sum, r) => sum + r.bytes, 0));
-    case 'responses': await Promise.all(counting); return JSON.stringify(responses);
+    case 'responses': return JSON.stringify(responses);
     case 'clipboard': {
       await browser.defaultBrowserContext().overridePermissions(new URL(page.url()).origin,
                                                                  ['clipboard-read']);
