@@ -49,7 +49,7 @@ class Missing extends Error {}
 function request_path(url) {
   let raw = url;
   if (!raw.startsWith('/')) {
-    // The absolute form a proxy would send ("http://host/path"); "*" and the like have no path.
+    // The absolute form a proxy would send ("http://archive.example/path"); "*" and the like have no path.
     try {
       raw = new URL(raw).pathname;
     } catch {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -19,6 +18,8 @@
 #include "support/screen_dump.h"
 #include "support/screen_golden.h"
 #include "testing/browser_session.h"
+#include "testing/proc_stats.h"
+#include "web/page_goldens.h"
 
 namespace {
 
@@ -26,13 +27,9 @@ using namespace std::chrono_literals;
 using testing_support::BrowserSession;
 using testing_support::configured_browser;
 using testing_support::ShownFrame;
-
-constexpr const char* kGoldenClock = "1997-03-20T21:05:07Z";
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using web_test::kGoldenClock;
+using web_test::masked;
+using web_test::shows_golden;
 
 // A JSON string of plain text, as `eval` answers it.
 std::string json(const std::string& text) {
@@ -54,13 +51,6 @@ std::string one_line(std::string script) {
   return script;
 }
 
-bool shows_golden(const ShownFrame& shown, const std::string& name, bool mask_prompt) {
-  const console::TextScreen screen = mask_prompt ? e2e::without_prompt(shown.cells) : shown.cells;
-  const std::string folder = std::string(TALVIK_GOLDEN_DIR) + "/";
-  return testing_support::dump_glyphs(screen) == read_text(folder + name + ".txt") &&
-         testing_support::dump_attributes(screen) == read_text(folder + name + ".attr.txt");
-}
-
 // The page comes to show the golden screen, cell for cell.
 void expect_screen(BrowserSession& page, const std::string& name, bool mask_prompt,
                    std::chrono::milliseconds timeout = 10s) {
@@ -68,8 +58,7 @@ void expect_screen(BrowserSession& page, const std::string& name, bool mask_prom
       [&](const ShownFrame& shown) { return shows_golden(shown, name, mask_prompt); }, timeout);
   ASSERT_TRUE(seen) << "no frame";
   SCOPED_TRACE(name);
-  testing_support::expect_screen_golden(
-      name, mask_prompt ? e2e::without_prompt(seen->cells) : seen->cells);
+  testing_support::expect_screen_golden(name, masked(seen->cells, mask_prompt));
 }
 
 // An expression's JSON once it is `wanted` (within a few seconds), or as it is then.

@@ -27,7 +27,9 @@
 #include "support/screen_golden.h"
 #include "support/temp_folder.h"
 #include "testing/browser_session.h"
+#include "testing/proc_stats.h"
 #include "testing/xvfb_server.h"
+#include "web/page_goldens.h"
 
 namespace {
 
@@ -35,26 +37,11 @@ using namespace std::chrono_literals;
 using testing_support::BrowserSession;
 using testing_support::configured_browser;
 using testing_support::ShownFrame;
+using web_test::kGoldenClock;
+using web_test::masked;
+using web_test::shows_golden;
 
-// The clock the goldens were made with.
-constexpr const char* kGoldenClock = "1997-03-20T21:05:07Z";
 constexpr int kRate = 44100;
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-console::TextScreen masked(const console::TextScreen& screen, bool mask_prompt) {
-  return mask_prompt ? e2e::without_prompt(screen) : screen;
-}
-
-bool shows_golden(const ShownFrame& shown, const std::string& name, bool mask_prompt) {
-  const console::TextScreen screen = masked(shown.cells, mask_prompt);
-  const std::string folder = std::string(TALVIK_GOLDEN_DIR) + "/";
-  return testing_support::dump_glyphs(screen) == read_text(folder + name + ".txt") &&
-         testing_support::dump_attributes(screen) == read_text(folder + name + ".attr.txt");
-}
 
 // The first pixel where the canvas differs from the rasteriser's picture of the same frame, or
 // empty when none does.
@@ -379,7 +366,8 @@ std::string kept_files(const std::set<std::string>& files, const std::string& ve
 // The version the page's folder holds its worker at.
 std::string worker_version(const std::filesystem::path& folder) {
   static const std::regex kVersion("const VERSION = '([0-9a-f]+)';");
-  const std::string worker = read_text((folder / "service_worker.js").string());
+  const std::string worker =
+      testing_support::read_text_file((folder / "service_worker.js").string());
   std::smatch match;
   return std::regex_search(worker, match, kVersion) ? match[1].str() : "";
 }
@@ -532,9 +520,10 @@ std::string base64(const std::string& bytes) {
 // The tab's icon is written into the page (a file of its own would be fetched once more by the
 // browser on a first visit): it must be the program's icon of 48 pixels as the icon tool draws it.
 TEST(Page, TheTabsIconIsTheProgramsIcon) {
-  const std::string page = read_text(TALVIK_WEB_SOURCE "/index.html");
+  const std::string page = testing_support::read_text_file(TALVIK_WEB_SOURCE "/index.html");
   const std::string icon =
-      "href=\"data:image/png;base64," + base64(read_text(TALVIK_ICON_DIR "/talvik_48.png")) + "\"";
+      "href=\"data:image/png;base64," +
+      base64(testing_support::read_text_file(TALVIK_ICON_DIR "/talvik_48.png")) + "\"";
   EXPECT_NE(page.find(icon), std::string::npos)
       << "web/index.html's icon is not data/icons/talvik_48.png: write it in again as "
          "data:image/png;base64,$(base64 -w0 data/icons/talvik_48.png)";
@@ -591,7 +580,7 @@ TEST_F(Browser, TheBarLinksTheFaqAsPlainText) {
   EXPECT_EQ(
       page().eval("fetch('faq.html').then(r => r.status + ' ' + r.headers.get('content-type'))"),
       "\"200 text/html; charset=utf-8\"");
-  EXPECT_EQ(read_text(configured_browser().page + "/faq.html"),
+  EXPECT_EQ(testing_support::read_text_file(configured_browser().page + "/faq.html"),
             reader::document_html(reader::lay_out_document()));
 }
 
