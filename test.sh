@@ -12,8 +12,10 @@ set -euo pipefail
 # tests' full screen, which only a window manager grants. clang and its runtime: the second
 # compiler's warnings and the fuzzer. emscripten, chromium, dpkg-dev (to unpack libxmp's source
 # package) and npm (unless a node of its own brings one): the browser page and its tests.
+# debhelper, lintian, fakeroot and appstream: the Debian package, built and checked, and the
+# AppStream entry's validator; zip: the page's release archive.
 web_packages="emscripten chromium dpkg-dev$(command -v npm >/dev/null 2>&1 || echo ' npm')"
-TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils xvfb xdotool x11-apps strace xmp openmpt123 matchbox-window-manager clang clang-format libclang-rt-14-dev $web_packages" source "$(dirname "$0")/scripts/setup.sh"
+TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils xvfb xdotool x11-apps strace xmp openmpt123 matchbox-window-manager clang clang-format libclang-rt-14-dev debhelper lintian fakeroot appstream zip $web_packages" source "$(dirname "$0")/scripts/setup.sh"
 
 echo "talvik: checking the formatting"
 (cd "$talvik_root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
