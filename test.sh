@@ -14,9 +14,9 @@ set -euo pipefail
 # compiler's warnings and the fuzzer. emscripten, chromium, dpkg-dev (to unpack libxmp's source
 # package) and npm (unless a node of its own brings one): the browser page and its tests.
 # debhelper, lintian and appstream: the Debian package, built and checked, and the
-# AppStream entry's validator; zip: the page's release archive.
+# AppStream entry's validator.
 web_packages="emscripten chromium dpkg-dev$(command -v npm >/dev/null 2>&1 || echo ' npm')"
-TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils xvfb xdotool x11-apps strace xmp openmpt123 matchbox-window-manager clang clang-format libclang-rt-14-dev debhelper lintian appstream zip $web_packages" source "$(dirname "$0")/scripts/setup.sh"
+TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils xvfb xdotool x11-apps strace xmp openmpt123 matchbox-window-manager clang clang-format libclang-rt-14-dev debhelper lintian appstream $web_packages" source "$(dirname "$0")/scripts/setup.sh"
 
 echo "talvik: checking the formatting"
 (cd "$talvik_root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
