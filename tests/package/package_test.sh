@@ -35,7 +35,8 @@ elif unshare -rn true 2>/dev/null; then
 else
   echo "(no network namespace can be made here: built with the network as it is)"
 fi
-jobs=$(( $(nproc 2>/dev/null || echo 2) / 2 ))
+# A quarter of the processors: the rest of the suite runs beside it, some of it against the clock.
+jobs=$(( $(nproc 2>/dev/null || echo 2) / 4 ))
 (cd "$tree" && DEB_BUILD_OPTIONS="parallel=$(( jobs > 0 ? jobs : 1 ))" \
   "${offline[@]}" dpkg-buildpackage -us -uc -b >"$work/build.log" 2>&1) ||
   { tail -n 60 "$work/build.log"; fail "the package did not build"; }
