@@ -3,10 +3,11 @@
 # network, checked by lintian, installed into a throwaway root (never the machine's own package
 # database), run from there, then purged, leaving the root as it was.
 #
-#   package_test.sh SOURCE_DIR VERSION
+#   package_test.sh SOURCE_DIR VERSION JOBS
 set -euo pipefail
 source_dir=$1
 version=$2
+jobs=$3
 step() { printf '\n== %s (%ds)\n' "$*" "$SECONDS"; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
@@ -35,9 +36,7 @@ elif unshare -rn true 2>/dev/null; then
 else
   echo "(no network namespace can be made here: built with the network as it is)"
 fi
-# A quarter of the processors: the rest of the suite runs beside it, some of it against the clock.
-jobs=$(( $(nproc 2>/dev/null || echo 2) / 4 ))
-(cd "$tree" && DEB_BUILD_OPTIONS="parallel=$(( jobs > 0 ? jobs : 1 ))" \
+(cd "$tree" && DEB_BUILD_OPTIONS="parallel=$jobs" \
   "${offline[@]}" dpkg-buildpackage -us -uc -b >"$work/build.log" 2>&1) ||
   { tail -n 60 "$work/build.log"; fail "the package did not build"; }
 deb="$work/src/talvik_${version}-1_amd64.deb"
