@@ -16,7 +16,7 @@
 #include "console/program_exit.h"
 #include "console/startup_error.h"
 #include "music/module_file.h"
-#include "music/xmp_sdl_player.h"
+#include "music/sdl_module_player.h"
 #include "reader/document/names.h"
 #include "reader/document_text.h"
 #include "reader/presentation.h"
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         reader::open_presentation(reader::presentations(), requested ? requested : "");
     // Declared after the platform, so it is destroyed first: the tune stops on every way out
     // while stderr still goes to the terminal's log.
-    music::XmpSdlPlayer player(music::installed_module_folders());
+    music::SdlModulePlayer player(music::installed_module_folders());
     // Started from a desktop menu, nobody reads standard error: the window's title says it too.
     player.set_silence_hook([&platform] { platform->note_silence(); });
     const AtScopeEnd keep_music_messages([&] { music_messages = player.take_messages(); });

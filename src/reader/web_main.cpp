@@ -2,6 +2,7 @@
 // It runs on a thread of its own; the page shows the exit status when it returns.
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "console/program_exit.h"
 #include "console/web/web_platform.h"
@@ -15,6 +16,13 @@ int main() {
     console::web::WebPlatform platform;
     // Declared after the platform, so it is destroyed first: the tune stops on every way out.
     music::WebModulePlayer player;
+    // Why there is no music, in the native reader's words, at once: standard error is the
+    // browser's console, which no screen covers.
+    player.set_silence_hook([&player] {
+      for (const std::string& line : player.take_messages()) {
+        std::fprintf(stderr, "talvik: %s\n", line.c_str());
+      }
+    });
     reader::Reader reader(platform, player);
     try {
       reader.run();

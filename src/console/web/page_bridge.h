@@ -1,7 +1,7 @@
 // What the program thread and the page's main thread share in the program's memory: the frames
 // to draw (three of them, so the page never draws one that is being written), the keys typed,
 // and the bell. The page reads the frames by the byte offsets the program tells it
-// (talvik_page_layout, src/reader/page_layout.cpp).
+// (talvik_page_layout, src/reader/bridge_layout.cpp).
 #pragma once
 
 #include <array>
