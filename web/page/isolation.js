@@ -29,9 +29,8 @@ function note(change) {
 // its query (the environment stays the same), and the page takes its address back once loaded.
 function loadAgain() {
   const [address, fragment] = location.href.split(/#(.*)/s);
-  const target = fragment === undefined
-    ? address
-    : `${address}${address.includes('?') ? '&' : '?'}#${fragment}`;
+  const target =
+    fragment === undefined ? address : `${address}${address.includes('?') ? '&' : '?'}#${fragment}`;
   if (note(location.href) !== location.href) return false;
   location.replace(target);
   return true;
@@ -65,11 +64,13 @@ function sayWhatTheServerMustSend() {
 // The program's main script and its threads' script, each fetched once: every thread of the
 // program runs the main script in a worker of its own, and takes it from the page.
 async function startProgram() {
-  const [main, thread] = await Promise.all(['talvik.js', 'talvik.worker.js'].map(async (name) => {
-    const response = await fetch(name);
-    if (!response.ok) throw new Error(`${name}: ${response.status}`);
-    return response.blob();
-  }));
+  const [main, thread] = await Promise.all(
+    ['talvik.js', 'talvik.worker.js'].map(async (name) => {
+      const response = await fetch(name);
+      if (!response.ok) throw new Error(`${name}: ${response.status}`);
+      return response.blob();
+    }),
+  );
   const threadUrl = URL.createObjectURL(thread);
   program.mainScriptUrlOrBlob = main;
   program.locateFile = (path) => (path === 'talvik.worker.js' ? threadUrl : path);
@@ -90,32 +91,32 @@ function whenLoaded(then) {
 
 // Once the program's settings are in place.
 export function startWhenIsolated() {
-if (window.crossOriginIsolated) {
-  const address = note();
-  if (address) {
-    if (address !== location.href) history.replaceState(history.state, '', address);
-    note(null);
+  if (window.crossOriginIsolated) {
+    const address = note();
+    if (address) {
+      if (address !== location.href) history.replaceState(history.state, '', address);
+      note(null);
+    }
+    if (workers) {
+      // A new build's worker that takes over while the program is still loading would serve it
+      // the new build's files beside the old ones it has: the page starts again, all new.
+      let loading = true;
+      const before = workers.controller;
+      workers.addEventListener('controllerchange', () => {
+        if (loading && before) location.reload();
+      });
+      whenLoaded(() => {
+        loading = false;
+        register();
+      });
+    }
+    startProgram().catch((error) => console.error(`The program cannot start: ${error.message}`));
+  } else if (workers && note() === null) {
+    register()
+      .then((registration) => registration && activated(registration))
+      .then((running) => running && loadAgain())
+      .then((loading) => loading || sayWhatTheServerMustSend());
+  } else {
+    sayWhatTheServerMustSend();
   }
-  if (workers) {
-    // A new build's worker that takes over while the program is still loading would serve it
-    // the new build's files beside the old ones it has: the page starts again, all new.
-    let loading = true;
-    const before = workers.controller;
-    workers.addEventListener('controllerchange', () => {
-      if (loading && before) location.reload();
-    });
-    whenLoaded(() => {
-      loading = false;
-      register();
-    });
-  }
-  startProgram().catch((error) => console.error(`The program cannot start: ${error.message}`));
-} else if (workers && note() === null) {
-  register()
-    .then((registration) => registration && activated(registration))
-    .then((running) => running && loadAgain())
-    .then((loading) => loading || sayWhatTheServerMustSend());
-} else {
-  sayWhatTheServerMustSend();
-}
 }

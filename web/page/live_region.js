@@ -47,7 +47,8 @@ function highlightedItem(base, left) {
     let start = 0;
     for (let column = left; column <= columns + 1; ++column) {
       const green =
-        column <= columns && ((bytes[cells + ((row - 1) * columns + column - 1) * 2 + 1] >> 4) & 7) === 2;
+        column <= columns &&
+        ((bytes[cells + ((row - 1) * columns + column - 1) * 2 + 1] >> 4) & 7) === 2;
       if (green && !start) start = column;
       if (!green && start) {
         if (column - start > bestLength) {

@@ -9,11 +9,12 @@ window.Module = program;
 // (1 Shift, 2 Ctrl, 4 Alt, 8 Meta). The answer says what became of it: 0 not the reader's, 1
 // taken, 2 the full screen's key.
 export function sendKey(key, code, modifiers = 0) {
-  return program.ccall('talvik_page_key', 'number', ['string', 'string', 'number'], [
-    key,
-    code,
-    modifiers,
-  ]);
+  return program.ccall(
+    'talvik_page_key',
+    'number',
+    ['string', 'string', 'number'],
+    [key, code, modifiers],
+  );
 }
 
 // What talvik_page_pointer calls the actions.

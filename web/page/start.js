@@ -12,7 +12,6 @@ import { sparing, tellWait, waitEnvironment } from './wait.js';
 
 const endedLine = document.getElementById('ended');
 
-
 // The page's query string is the program's whole environment (?WINDIR=C:\WINDOWS, say).
 function environment() {
   const entries = {};
@@ -40,33 +39,33 @@ export function prepareProgram() {
     .then((r) => (r.ok ? r.arrayBuffer() : null))
     .catch(() => null);
   Object.assign(program, {
-  preRun: [
-    () => {
-      Object.assign(program.ENV, waitEnvironment(), environment());
-      program.addRunDependency('tune');
-      tune.then((bytes) => {
-        if (bytes) program.FS.writeFile('/TALVIK.DAT', new Uint8Array(bytes));
-        program.removeRunDependency('tune');
-      });
+    preRun: [
+      () => {
+        Object.assign(program.ENV, waitEnvironment(), environment());
+        program.addRunDependency('tune');
+        tune.then((bytes) => {
+          if (bytes) program.FS.writeFile('/TALVIK.DAT', new Uint8Array(bytes));
+          program.removeRunDependency('tune');
+        });
+      },
+    ],
+    onRuntimeInitialized() {
+      readLayout();
+      tellWait();
+      startAudio(sparing());
+      startScreen({ frameShown, bellRung: beep, passed: showNotice });
+      startText();
+      startLocation();
     },
-  ],
-  onRuntimeInitialized() {
-    readLayout();
-    tellWait();
-    startAudio(sparing());
-    startScreen({ frameShown, bellRung: beep, passed: showNotice });
-    startText();
-    startLocation();
-  },
-  onExit(status) {
-    talvik.status = status;
-    endedLine.hidden = false;
-    hideNotice();
-    sayEnded();
-  },
-  print: (text) => console.log(text),
-  printErr: (text) => console.error(text),
-});
+    onExit(status) {
+      talvik.status = status;
+      endedLine.hidden = false;
+      hideNotice();
+      sayEnded();
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+  });
 }
 
 // Again from the title, wherever the address says the reader was.
