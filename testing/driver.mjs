@@ -11,6 +11,8 @@
 //   plain-server      the page's folder is served by Python's http.server instead, a plain static
 //                     server (no isolation headers, no compression; clock and no-tune do not hold)
 //   no-service-worker the page runs in a browser without service workers
+//   at-path PATH      the page is opened at PATH on the server ("some/path/talvik/"): the folder
+//                     served is then the one that holds it there
 //   bypass-service-worker  the browser loads everything from the server, past the page's worker
 //   record            the page's audio output is recorded from its first sample
 //   display DISPLAY   a browser window on that X display (not headless), which lets audio start
@@ -78,6 +80,7 @@ const options = {
   noServiceWorker: false,
   bypassServiceWorker: false,
   phone: null,
+  path: '',
 };
 let browser = null,
   page = null,
@@ -277,7 +280,9 @@ async function open(query) {
   if (options.record) await page.evaluateOnNewDocument(hookAudio, RECORDER);
   for (const script of options.scripts) await page.evaluateOnNewDocument(script);
   const [search, hash] = (query || '').split('#');
-  await page.goto(url + (search ? `?${search}` : '') + (hash !== undefined ? `#${hash}` : ''));
+  await page.goto(
+    url + options.path + (search ? `?${search}` : '') + (hash !== undefined ? `#${hash}` : ''),
+  );
   await shown();
 }
 
@@ -387,6 +392,9 @@ async function run(line) {
       return '';
     case 'no-service-worker':
       options.noServiceWorker = true;
+      return '';
+    case 'at-path':
+      options.path = argument;
       return '';
     case 'bypass-service-worker':
       options.bypassServiceWorker = true;

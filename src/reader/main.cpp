@@ -21,6 +21,7 @@
 #include "reader/document_text.h"
 #include "reader/presentation.h"
 #include "reader/reader.h"
+#include "talvik_version.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ constexpr char kUsage[] =
     "                               text with it); the window's is always taken\n"
     "  WINDIR                       when set, no music, as under Windows\n"
     "\n"
-    "See talvik(1).\n";
+    "See talvik(1). This is talvik " TALVIK_VERSION ".\n";
 
 // Runs its action when it goes out of scope, on every way out.
 template <typename Action>
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (argument == "--version") {
-      std::printf("talvik %s\n", std::string(reader::kVersion).c_str());
+      std::printf("talvik %s\n", std::string(console::kVersion).c_str());
       std::fputs(
           "Licence GPL-3.0-or-later; the glyphs CC BY-SA 4.0 (see share/doc/talvik/NOTICE).\n",
           stdout);

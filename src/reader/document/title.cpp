@@ -2,6 +2,7 @@
 // version and date, and the legend of the menus' marks.
 #include "reader/document/document.h"
 #include "reader/document/names.h"
+#include "talvik_version.h"
 
 namespace reader {
 
@@ -21,7 +22,7 @@ const TitleScreenText& title_screen_text() {
       "   by:",
       kTitleCredit,
       "Version ",
-      kVersion,
+      console::kVersion,
       "  Updated:",
       kDocumentDate,
       "*=New Addition to Faq",
