@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting of every C++ file, builds into build/ with
 # warnings as errors (the browser page too, in build/web/), and runs the whole suite through
-# ctest; then the suite again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/,
+# ctest (ESLint and Prettier over the page's scripts among it: label lint); then the suite again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/,
 # all but the tmux, X server and browser tests and the package: labels e2e, web and package), the
 # whole tree once more with clang (build-clang/, warnings as errors, not run), and a short fuzzing
 # run of the key decoder.
