@@ -3,7 +3,7 @@
 // knows a number of its own. And window.talvik, what tests and benchmarks read.
 import { program } from './program.js';
 
-// { bridge, frame, ring, glyphs }: see src/reader/page_layout.cpp. Null until the program has
+// { bridge, frame, ring, glyphs }: see src/reader/bridge_layout.cpp. Null until the program has
 // started.
 export let layout = null;
 
