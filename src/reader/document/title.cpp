@@ -18,6 +18,7 @@ const TitleScreenText& title_screen_text() {
           R"(           =============================\)",
       },
       R"(\_)",
+      "TALVIK",
       "   by:",
       kTitleCredit,
       "Version ",
