@@ -77,5 +77,8 @@ std::string_view mark_name(ScreenMeaning::Mark mark);
 //  "pictures":[{"firstLine":1,"lineCount":6,"text":"YES!!!","description":""}]}
 std::string meaning_json(const ScreenMeaning& meaning);
 inline constexpr int kMeaningJsonVersion = 1;
+// The most bytes a meaning's JSON may take where it must fit a fixed place (the page's frames);
+// every screen of the document takes far fewer.
+inline constexpr std::size_t kMeaningJsonMost = 16384;
 
 }  // namespace console

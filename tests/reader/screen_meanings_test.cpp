@@ -110,6 +110,7 @@ TEST(ScreenMeanings, EveryPageSaysItsHeadingLinesAndPageAtEachPrompt) {
         EXPECT_EQ(meaning.page, p + 1);
         EXPECT_EQ(meaning.pages, prompts.size());
         EXPECT_TRUE(meaning.prompt_waits);
+        EXPECT_LE(console::meaning_json(meaning).size(), console::kMeaningJsonMost);
         expect_lines_shown(prompts[p], art ? kWholeScreen : kReadingWindow);
         for (const ScreenMeaning::Picture& picture : meaning.pictures) {
           EXPECT_FALSE(picture.text.empty());
