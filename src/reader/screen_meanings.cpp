@@ -126,12 +126,8 @@ ScreenMeaning section_menu_meaning(std::uint8_t section, std::uint8_t highlighte
   return meaning;
 }
 
-PageMeanings::PageMeanings(ScreenMeaning::Kind kind, std::uint8_t section, std::uint8_t entry,
-                           std::span<const PageStep> steps)
-    : kind_(kind), section_(section), entry_(entry) {
-  if (!steps.empty() && steps.front().kind == StepKind::kText) {
-    heading_ = std::string(steps.front().text);
-  }
+std::vector<PictureRows> picture_rows(std::uint8_t section, std::uint8_t entry,
+                                      std::span<const PageStep> steps) {
   // Step by step, so that each step's place on its page is known.
   TextLayout layout(kReadingWidth, kReadingHeight, kPageColor);
   const auto page_break = [&layout] {
@@ -144,8 +140,9 @@ PageMeanings::PageMeanings(ScreenMeaning::Kind kind, std::uint8_t section, std::
     write_page_steps(layout, std::span(&step, 1), page_break);
   }
   places.emplace_back(layout.pages_ended(), layout.row());
-  pages_ = layout.take_pages();
+  const std::vector<TextPage> pages = layout.take_pages();
 
+  std::vector<PictureRows> found;
   for (const EntryPicture& picture : entry_pictures()) {
     if (picture.section != section || picture.subsection != entry ||
         picture.first_step + picture.step_count >= places.size()) {
@@ -153,8 +150,21 @@ PageMeanings::PageMeanings(ScreenMeaning::Kind kind, std::uint8_t section, std::
     }
     const auto [page, first] = places[picture.first_step];
     const auto [end_page, end] = places[picture.first_step + picture.step_count];
-    pictures_.push_back({page, first, end_page == page ? end : pages_[page].rows.size(),
-                         picture.text, picture.description});
+    found.push_back({page, first, end_page == page ? end : pages[page].rows.size(), picture.text,
+                     picture.description});
+  }
+  return found;
+}
+
+PageMeanings::PageMeanings(ScreenMeaning::Kind kind, std::uint8_t section, std::uint8_t entry,
+                           std::span<const PageStep> steps)
+    : kind_(kind),
+      section_(section),
+      entry_(entry),
+      pages_(lay_out_page_steps(steps)),
+      pictures_(picture_rows(section, entry, steps)) {
+  if (!steps.empty() && steps.front().kind == StepKind::kText) {
+    heading_ = std::string(steps.front().text);
   }
 }
 

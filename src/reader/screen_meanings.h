@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "console/screen_meaning.h"
@@ -20,6 +21,16 @@ console::ScreenMeaning title_meaning(std::span<const std::string> lines_above);
 console::ScreenMeaning main_menu_meaning(std::uint8_t highlighted);
 console::ScreenMeaning section_menu_meaning(std::uint8_t section, std::uint8_t highlighted);
 
+// Where an entry's pictures made of characters stand on its pages, laid out as the reading
+// window shows them: rows [first_row, end_row) of page `page` (0-based), each row kept.
+struct PictureRows {
+  std::size_t page;
+  std::size_t first_row, end_row;
+  std::string_view text, description;
+};
+std::vector<PictureRows> picture_rows(std::uint8_t section, std::uint8_t entry,
+                                      std::span<const PageStep> steps);
+
 // The pages of a framed page (an entry of sections 1 to 7, or the credits), laid out once as the
 // screen shows them, and each page's meaning as its prompt waits.
 class PageMeanings {
@@ -32,11 +43,6 @@ class PageMeanings {
   console::ScreenMeaning at_prompt(std::size_t page) const;
 
  private:
-  struct PictureRows {
-    std::size_t page;  // 0-based
-    std::size_t first_row, end_row;
-    std::string_view text, description;
-  };
   console::ScreenMeaning::Kind kind_;
   std::uint8_t section_, entry_;
   std::string heading_;
