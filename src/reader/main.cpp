@@ -49,6 +49,9 @@ constexpr char kUsage[] =
     "                               without a pause, as the reader always has)\n"
     "  TALVIK_MOUSE=off             leave the mouse to the terminal (to select\n"
     "                               text with it); the window's is always taken\n"
+    "  TALVIK_TITLE=off             leave the terminal's title alone (by default it\n"
+    "                               says where the reader is, and the one it had\n"
+    "                               is given back at the end)\n"
     "  WINDIR                       when set, no music, as under Windows\n"
     "\n"
     "See talvik(1). This is talvik " TALVIK_VERSION ".\n";

@@ -8,6 +8,7 @@
 #include "console/web/web_platform.h"
 #include "music/web_module_player.h"
 #include "reader/reader.h"
+#include "reader/screen_meanings.h"
 
 int main() {
   int status = 0;
@@ -28,6 +29,7 @@ int main() {
       reader.run();
     } catch (const console::ProgramExit& exit) {
       status = exit.status;
+      reader.console().set_meaning(reader::end_meaning());
     }
     platform.stand_still();
     reader.console().present();

@@ -167,6 +167,7 @@ std::uint8_t run_menu(console::Console& console, const ClockState& clock, MenuIt
       }
       highlighted = to;
       menu.move_highlight(row, highlighted);
+      console.set_meaning_highlight(static_cast<std::size_t>(highlighted));
       continue;
     }
     if (key == keys::kSpace) continue;
@@ -174,6 +175,7 @@ std::uint8_t run_menu(console::Console& console, const ClockState& clock, MenuIt
     if (found == std::string::npos) continue;
     highlighted = static_cast<int>(found) + 1;
     menu.move_highlight(row, highlighted);
+    console.set_meaning_highlight(static_cast<std::size_t>(highlighted));
     choice = static_cast<std::uint8_t>(highlighted);
     return choice;
   }

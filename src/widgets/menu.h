@@ -41,7 +41,8 @@ struct MenuPlace {
 };
 
 // Returns the chosen item's number, or 0 after Esc (choice is then 1). `choice` names the item
-// highlighted first and receives the choice. Needs the whole screen as the text window.
+// highlighted first and receives the choice. Needs the whole screen as the text window. As the
+// highlight moves, the console's meaning (set by the caller as the menu opens) follows it.
 std::uint8_t run_menu(console::Console& console, const ClockState& clock, MenuItems items,
                       std::uint8_t count, std::uint8_t& choice, MenuPlace place,
                       const MenuLook& look);

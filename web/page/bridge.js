@@ -7,6 +7,9 @@ import { program } from './program.js';
 // started.
 export let layout = null;
 
+// The meaning last parsed, by its sequence number, so that a frame is parsed only when it moves.
+let meaningRead = { sequence: 0, value: null };
+
 // What tests and benchmarks read: the frame on the canvas, what was drawn when, how it ended.
 export const talvik = {
   framesDrawn: 0,
@@ -41,6 +44,22 @@ export const talvik = {
       showMs: view.getFloat64(base + at.showMs, true),
       cells: Array.from(bytes.subarray(base + at.cells, base + at.cells + at.cellBytes)),
     };
+  },
+  // What the screen of the frame on the canvas means (doc/screen-meaning.md), or null before the
+  // program has said.
+  meaning() {
+    if (this.framesDrawn === 0) return null;
+    const base = frameAddress(this.front), at = layout.meaning;
+    const view = new DataView(Module.HEAPU8.buffer);
+    const sequence = view.getUint32(base + at.sequence, true);
+    if (sequence === 0) return null;
+    if (sequence !== meaningRead.sequence) {
+      const length = view.getUint32(base + at.length, true);
+      // TextDecoder reads no view of shared memory: a copy.
+      const text = Module.HEAPU8.slice(base + at.text, base + at.text + length);
+      meaningRead = { sequence, value: JSON.parse(new TextDecoder().decode(text)) };
+    }
+    return meaningRead.value;
   },
 };
 window.talvik = talvik;

@@ -19,6 +19,7 @@ const TitleScreenText& title_screen_text() {
           R"(           =============================\)",
       },
       R"(\_)",
+      "TALVIK",
       "   by:",
       kTitleCredit,
       "Version ",
