@@ -420,8 +420,11 @@ void WindowPlatform::show_title() {
   std::string title = "TALVIK";
   if (!place_.empty()) title += " \u2014 " + place_;
   if (silent_) title += " (no sound)";
+  // On X11 the link names the window, and SDL is left out: besides getting WM_NAME wrong outside
+  // a UTF-8 locale, SDL 2.26 never frees the converted text of a title that Xlib cannot convert
+  // whole, as a dash in the C locale the window runs in: about 50 bytes a page opened.
+  if (link_ && link_->set_title(title, latin1_of(title))) return;
   SDL_SetWindowTitle(window_, title.c_str());
-  if (link_) link_->set_title(title, latin1_of(title));
 }
 
 void WindowPlatform::bell() {
