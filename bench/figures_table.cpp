@@ -141,7 +141,9 @@ void print_tables(const Figures& figures, const std::vector<Strain>& strains, bo
                       table.show("sleep.menu.program_thread_cpu_us_per_s", "%.0f µs") + " a second"
                 : std::string()),
        ""});
-  table.row({"the clock's change on the terminal after its second, menu idle, median / worst of 5",
+  table.row({format("the clock's change on the terminal after its second, menu idle, median / "
+                    "worst of %d",
+                    kIdleSeconds),
              table.show("menu.clock_late_ms.median", "%.1f ms") + " / " +
                  table.show("menu.clock_late_ms.max", "%.1f ms") +
                  (sleeping ? "; " + table.show("sleep.menu.clock_late_ms.median", "%.1f ms") +
