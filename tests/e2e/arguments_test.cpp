@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_support.h"
 #include "reader/document_text.h"
+#include "support/e2e_support.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "e2e/e2e_support.h"
+#include "support/e2e_support.h"
 #include "support/screen_dump.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "e2e/e2e_support.h"
+#include "support/e2e_support.h"
 #include "support/screen_dump.h"
 #include "support/temp_folder.h"
 #include "testing/proc_stats.h"

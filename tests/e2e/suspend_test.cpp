@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/e2e_support.h"
+#include "support/e2e_support.h"
 #include "support/screen_dump.h"
 #include "support/temp_folder.h"
 #include "testing/disk_audio.h"

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/e2e_support.h"
-#include "e2e/window_session.h"
-#include "e2e/x11_requests.h"
+#include "support/e2e_support.h"
 #include "support/screen_dump.h"
+#include "support/window_session.h"
+#include "support/x11_requests.h"
 #include "testing/proc_stats.h"
 
 namespace {

@@ -158,8 +158,7 @@ TEST(DocumentText, TheTitleIsLaidOutAsTheTitleScreenShowsIt) {
 }
 
 std::string read_golden(const std::string& name) {
-  std::ifstream in(std::string(TALVIK_GOLDEN_DIR) + "/" + name + ".txt", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return testing_support::golden_text(name + ".txt");
 }
 
 // The reading window's rows of a golden screen (UTF-8, 80 glyphs a row), trailing blanks and

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "console/raster/rasteriser.h"
-#include "e2e/e2e_support.h"
 #include "reader/document_html.h"
 #include "reader/document_text.h"
+#include "support/e2e_support.h"
 #include "support/screen_dump.h"
 #include "support/screen_golden.h"
 #include "support/temp_folder.h"
