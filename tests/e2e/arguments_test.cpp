@@ -11,6 +11,7 @@
 
 #include "reader/document_text.h"
 #include "support/e2e_support.h"
+#include "support/run_ending.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -180,9 +181,7 @@ TEST(Arguments, AnyOtherArgumentIsIgnored) {
   terminal.send_keys({"Enter"});
   ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s));
   terminal.send_keys({"Escape"});
-  const auto ending = terminal.wait_exit(10s);
-  ASSERT_TRUE(ending.has_value());
-  EXPECT_EQ(ending->status, 0);
+  ASSERT_TRUE(testing_support::ends_with_status(terminal, 0, 10s));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/window_session.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -379,6 +380,18 @@ std::string WindowSession::output() const {
     return read_file((folder_ / "output.txt").string());
   } catch (const std::exception&) {
     return {};
+  }
+}
+
+void to_main_menu(WindowSession& session) {
+  using Clock = std::chrono::steady_clock;
+  ASSERT_TRUE(session.wait_window(15s)) << session.output();
+  session.keys({"Return"});
+  const auto give_up = Clock::now() + 15s;
+  while (testing_support::dump_glyphs(decode_cells(session.grab())).find("Main Menu") ==
+         std::string::npos) {
+    ASSERT_LT(Clock::now(), give_up) << "no main menu";
+    std::this_thread::sleep_for(50ms);
   }
 }
 
