@@ -12,15 +12,13 @@
 #include "testing/browser_session.h"
 #include "web/page_goldens.h"
 
+namespace web_test {
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::BrowserSession;
 using testing_support::configured_browser;
 using testing_support::ShownFrame;
-using web_test::Browser;
-using web_test::expect_screen;
-using web_test::kGoldenClock;
 
 // Where the canvas lies in the viewport (CSS pixels), and how the page scaled it.
 struct Fit {
@@ -196,3 +194,4 @@ TEST_F(Browser, MouseClicksAndTheWheelOnTheDesktop) {
   EXPECT_EQ(page().wait_status(10s), 0);
 }
 }  // namespace
+}  // namespace web_test

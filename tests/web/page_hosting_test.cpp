@@ -24,15 +24,13 @@
 #include "testing/proc_stats.h"
 #include "web/page_goldens.h"
 
+namespace web_test {
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::BrowserSession;
 using testing_support::configured_browser;
 using testing_support::ShownFrame;
-using web_test::Browser;
-using web_test::expect_screen;
-using web_test::kGoldenClock;
 
 // A response the browser received from the network (not from a cache), whichever of the page's
 // targets (the page, its threads, its service worker) asked for it.
@@ -332,3 +330,4 @@ TEST_F(Browser, TheBarLinksTheFaqAsPlainText) {
 }
 
 }  // namespace
+}  // namespace web_test

@@ -22,16 +22,13 @@
 #include "testing/xvfb_server.h"
 #include "web/page_goldens.h"
 
+namespace web_test {
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::BrowserSession;
 using testing_support::configured_browser;
 using testing_support::ShownFrame;
-using web_test::Browser;
-using web_test::canvas_difference;
-using web_test::expect_screen;
-using web_test::kGoldenClock;
 
 constexpr int kRate = 44100;
 
@@ -285,3 +282,4 @@ TEST_F(Browser, TheWaitSwitchKeepsThePlaceAndIsRemembered) {
 }
 
 }  // namespace
+}  // namespace web_test
