@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -98,6 +99,11 @@ void measure_idle(PtySession& talvik, PtySession* less, const Strain& strain, Fi
   const auto less_ns = less ? process_ns(less->pid()) : std::nullopt;
   const auto audio_ns = testing_support::threads_cpu_ns(talvik.pid(), "SDLAudio");
   const auto sleeps = testing_support::thread_sleeps(talvik.pid(), talvik.pid());
+  const auto threads = testing_support::thread_names(talvik.pid());
+  std::vector<std::optional<long>> threads_sleeps;
+  for (const auto& thread : threads) {
+    threads_sleeps.push_back(testing_support::thread_sleeps(talvik.pid(), thread.tid));
+  }
   const auto program_ns = testing_support::thread_cpu_ns(talvik.pid(), talvik.pid());
   const auto begin = Clock::now();
   if (less) {
@@ -111,6 +117,18 @@ void measure_idle(PtySession& talvik, PtySession* less, const Strain& strain, Fi
   if (sleeps && sleeps_after) {
     figures.add(menu + "program_thread_wakeups_per_s",
                 static_cast<double>(*sleeps_after - *sleeps) / wall, "wakeups/s");
+  }
+  // Every thread's wake-ups, by its place among the threads (threads may share a name): the
+  // program thread is the first.
+  for (std::size_t i = 0; i < threads.size(); ++i) {
+    const auto after = testing_support::thread_sleeps(talvik.pid(), threads[i].tid);
+    if (!threads_sleeps[i] || !after) continue;
+    std::string name = threads[i].name;  // a figure's name has no spaces
+    for (char& c : name) {
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') c = '_';
+    }
+    figures.add(format("%sthread_%zu_%s.wakeups_per_s", menu.c_str(), i + 1, name.c_str()),
+                static_cast<double>(*after - *threads_sleeps[i]) / wall, "wakeups/s");
   }
   const auto program_ns_after = testing_support::thread_cpu_ns(talvik.pid(), talvik.pid());
   if (program_ns && program_ns_after) {

@@ -188,7 +188,9 @@ void measure_exit_fade(PtySession& talvik, const Strain& strain, Figures& figure
   const double fade = seconds_between(typed, asleep ? std::min(*asleep, *cleared) : *cleared);
   figures.add(p + "exit_fade", fade, "s");
   figures.add(p + "exit_fade.ratio", fade / kFadeNominal, "ratio");
-  figures.add(p + "exit_to_cleared_screen", seconds_between(typed, *cleared), "s");
+  const double to_cleared = seconds_between(typed, *cleared);
+  figures.add(p + "exit_to_cleared_screen", to_cleared, "s");
+  figures.add(p + "exit_to_cleared_screen.ratio", to_cleared / kFadeNominal, "ratio");
 }
 
 }  // namespace reader_bench
