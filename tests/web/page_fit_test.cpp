@@ -16,9 +16,6 @@ namespace web_test {
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::BrowserSession;
-using testing_support::configured_browser;
-using testing_support::ShownFrame;
 
 // Where the canvas lies in the viewport (CSS pixels), and how the page scaled it.
 struct Fit {

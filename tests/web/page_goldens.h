@@ -14,6 +14,11 @@
 
 namespace web_test {
 
+// What every browser test names.
+using testing_support::BrowserSession;
+using testing_support::configured_browser;
+using testing_support::ShownFrame;
+
 // The goldens' clock, as the driver's `clock` command takes it.
 inline constexpr const char* kGoldenClock = "1997-03-20T21:05:07Z";
 

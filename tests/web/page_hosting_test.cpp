@@ -28,9 +28,6 @@ namespace web_test {
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::BrowserSession;
-using testing_support::configured_browser;
-using testing_support::ShownFrame;
 
 // A response the browser received from the network (not from a cache), whichever of the page's
 // targets (the page, its threads, its service worker) asked for it.

@@ -26,9 +26,6 @@ namespace web_test {
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::BrowserSession;
-using testing_support::configured_browser;
-using testing_support::ShownFrame;
 
 constexpr int kRate = 44100;
 
