@@ -158,7 +158,9 @@ void measure_exit_fade(PtySession& talvik, const Strain& strain, Figures& figure
     }
   };
   constexpr auto kStepSleep = 12ms;
+  constexpr auto kLookGap = 2ms;
   std::optional<Clock::time_point> asleep, sleep_began;
+  Clock::time_point last_look = typed;
   bool watching = true;  // the program thread is there to be looked at
   bool woke = false;     // the key has woken the thread (a sleeping menu waits asleep)
   while (!cleared && Clock::now() - typed < 10s) {
@@ -173,6 +175,10 @@ void measure_exit_fade(PtySession& talvik, const Strain& strain, Figures& figure
       continue;
     }
     const auto now = Clock::now();
+    // A look that comes late (this thread was kept from its processor) may have missed a wake-up:
+    // a sleep counts only while it is seen without such a gap.
+    if (now - last_look > kLookGap) sleep_began.reset();
+    last_look = now;
     if (*state == 'S' || *state == 'D') {
       if (woke && !sleep_began) sleep_began = now;
       if (sleep_began && now - *sleep_began > kStepSleep) asleep = sleep_began;
