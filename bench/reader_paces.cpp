@@ -159,6 +159,7 @@ void measure_exit_fade(PtySession& talvik, const Strain& strain, Figures& figure
   };
   constexpr auto kStepSleep = 12ms;
   constexpr auto kLookGap = 2ms;
+  constexpr std::chrono::duration<double> kFadeLength{kFadeNominal};
   std::optional<Clock::time_point> asleep, sleep_began;
   Clock::time_point last_look = typed;
   bool watching = true;  // the program thread is there to be looked at
@@ -181,7 +182,15 @@ void measure_exit_fade(PtySession& talvik, const Strain& strain, Figures& figure
     last_look = now;
     if (*state == 'S' || *state == 'D') {
       if (woke && !sleep_began) sleep_began = now;
-      if (sleep_began && now - *sleep_began > kStepSleep) asleep = sleep_began;
+      // The fade's pauses cannot end early, so a long sleep before its nominal length is a wait
+      // within it (on a lock a loaded machine keeps taken), not its end.
+      if (sleep_began && now - *sleep_began > kStepSleep) {
+        if (*sleep_began - typed >= kFadeLength) {
+          asleep = sleep_began;
+        } else {
+          sleep_began.reset();
+        }
+      }
     } else {
       woke = true;
       sleep_began.reset();
