@@ -14,6 +14,7 @@
 #include "console/cp437.h"
 #include "console/host/signals.h"
 #include "console/host/system_clock.h"
+#include "console/place_title.h"
 #include "console/program_exit.h"
 #include "console/raster/icon.h"
 #include "console/utf8.h"
@@ -420,9 +421,7 @@ void WindowPlatform::set_location(const Location& where) {
 }
 
 void WindowPlatform::show_title() {
-  std::string title = "TALVIK";
-  if (!place_.empty()) title += " \u2014 " + place_;
-  if (silent_) title += " (no sound)";
+  const std::string title = place_title(place_, silent_);
   SDL_SetWindowTitle(window_, title.c_str());
   if (link_) link_->set_title(title, latin1_of(title));
 }
