@@ -16,6 +16,13 @@ std::string CursorTracker::text(int row, int first, int last) const {
   return result;
 }
 
+bool CursorTracker::blank() const {
+  return std::all_of(cells_.begin(), cells_.end(), [](const auto& row) {
+    return std::all_of(row.begin(), row.end(),
+                       [](const std::string& glyph) { return glyph.empty() || glyph == " "; });
+  });
+}
+
 void CursorTracker::step(unsigned char c) {
   switch (state_) {
     case State::kText: return text_byte(c);

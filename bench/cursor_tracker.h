@@ -17,6 +17,8 @@ class CursorTracker {
   }
   // The glyphs (UTF-8) of `row`, columns `first` to `last`; a cell never written reads " ".
   std::string text(int row, int first, int last) const;
+  // True while every cell reads blank: none written yet, or each last written with a space.
+  bool blank() const;
 
  private:
   enum class State { kText, kEscape, kCsi, kSkipOne, kString };

@@ -96,6 +96,9 @@ void print_pauses(const Figures& figures, const std::vector<Strain>& strains, bo
   table.row(by_strain(table, strains, format("exit fade, 256 × 7 ms = %.2f s", kFadeNominal),
                       "exit_fade", {".ratio"}));
   table.row(by_strain(table, strains,
+                      format("E to the cleared screen, against the fade's %.2f s", kFadeNominal),
+                      "exit_to_cleared_screen", {".ratio"}));
+  table.row(by_strain(table, strains,
                       "the counted pause alone (what the calibration measures), 50 ms",
                       "console.counted_delay_ms_50", {".median_ratio", ".max_ratio"}));
   std::vector<std::string> heading{"pause, measured / nominal"};
@@ -141,7 +144,9 @@ void print_tables(const Figures& figures, const std::vector<Strain>& strains, bo
                       table.show("sleep.menu.program_thread_cpu_us_per_s", "%.0f µs") + " a second"
                 : std::string()),
        ""});
-  table.row({"the clock's change on the terminal after its second, menu idle, median / worst of 5",
+  table.row({format("the clock's change on the terminal after its second, menu idle, median / "
+                    "worst of %d",
+                    kIdleSeconds),
              table.show("menu.clock_late_ms.median", "%.1f ms") + " / " +
                  table.show("menu.clock_late_ms.max", "%.1f ms") +
                  (sleeping ? "; " + table.show("sleep.menu.clock_late_ms.median", "%.1f ms") +

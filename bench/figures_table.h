@@ -12,6 +12,9 @@ namespace bench {
 inline constexpr double kArtNominal = 163 * 0.050;
 inline constexpr double kSweepNominal = 8 * 0.100;
 inline constexpr double kFadeNominal = 256 * 0.007;
+// How long the idle menu is watched: long enough for a sleeping menu's processor time, a
+// thousandth of a core, to be measured in more than a few scheduler slices.
+inline constexpr int kIdleSeconds = 30;
 
 // Prints the pauses as measured / nominal, a column for each strain, then the other figures.
 // A figure a table names and `figures` lacks shows as "not measured" and stays in

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -96,6 +97,23 @@ std::optional<long> resident_kb(pid_t pid) {
     if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
   }
   return std::nullopt;
+}
+
+std::vector<ThreadName> thread_names(pid_t pid) {
+  std::vector<ThreadName> threads;
+  const std::string folder = proc_path(pid, "task");
+  DIR* tasks = ::opendir(folder.c_str());
+  if (tasks == nullptr) return threads;
+  while (const dirent* entry = ::readdir(tasks)) {
+    if (entry->d_name[0] == '.') continue;
+    std::string name = read_text_file(folder + "/" + entry->d_name + "/comm");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    threads.push_back({static_cast<pid_t>(std::atoi(entry->d_name)), name});
+  }
+  ::closedir(tasks);
+  std::sort(threads.begin(), threads.end(),
+            [](const ThreadName& a, const ThreadName& b) { return a.tid < b.tid; });
+  return threads;
 }
 
 std::string load_average() {

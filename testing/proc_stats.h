@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -26,6 +27,13 @@ std::optional<double> thread_cpu_ns(pid_t pid, pid_t tid);
 // How often one thread has gone to sleep of its own accord (voluntary_ctxt_switches): each is a
 // wake-up to come. nullopt when it has gone.
 std::optional<long> thread_sleeps(pid_t pid, pid_t tid);
+// The process's threads, in the order of their ids (the first is the main thread): each one's
+// name and id.
+struct ThreadName {
+  pid_t tid;
+  std::string name;
+};
+std::vector<ThreadName> thread_names(pid_t pid);
 // The three load averages, as /proc/loadavg gives them.
 std::string load_average();
 

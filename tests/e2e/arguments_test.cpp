@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_support.h"
 #include "reader/document_text.h"
+#include "support/e2e_support.h"
+#include "support/run_ending.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -22,17 +23,22 @@ struct Outcome {
   std::string output;  // standard output and standard error
 };
 
+// Runs a shell command, appending what it writes to `output`; its wait status, -1 when it could
+// not be started.
+int read_command(const std::string& command, std::string& output) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    output.append(buffer, n);
+  return ::pclose(pipe);
+}
+
 // Runs the program with `arguments` (already quoted for the shell), its input from /dev/null.
 Outcome run_program(const std::string& arguments) {
-  const std::string command =
-      "'" + std::string(TALVIK_BINARY) + "' " + arguments + " </dev/null 2>&1";
   Outcome run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[256];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    run.output.append(buffer, n);
-  run.status = ::pclose(pipe);
+  run.status = read_command(
+      "'" + std::string(TALVIK_BINARY) + "' " + arguments + " </dev/null 2>&1", run.output);
   return run;
 }
 
@@ -89,12 +95,8 @@ Streams run_without_terminal(const std::string& environment, const std::string& 
   const std::string command = "env -i " + environment + " '" + std::string(TALVIK_BINARY) + "' " +
                               arguments + " </dev/null 2>'" + (folder / "err").string() + "'";
   Streams run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    run.out.append(buffer, n);
-  run.status = ::pclose(pipe);
+  run.status = read_command(command, run.out);
+  if (run.status == -1) return run;
   run.err = read_file(folder / "err");
   return run;
 }
@@ -180,9 +182,7 @@ TEST(Arguments, AnyOtherArgumentIsIgnored) {
   terminal.send_keys({"Enter"});
   ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s));
   terminal.send_keys({"Escape"});
-  const auto ending = terminal.wait_exit(10s);
-  ASSERT_TRUE(ending.has_value());
-  EXPECT_EQ(ending->status, 0);
+  ASSERT_TRUE(testing_support::ends_with_status(terminal, 0, 10s));
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include <string>
 #include <thread>
 
-#include "e2e/e2e_support.h"
+#include "support/e2e_support.h"
+#include "support/run_ending.h"
 #include "support/screen_dump.h"
 
 namespace {
@@ -45,9 +46,7 @@ TEST(EndToEnd, TypicalRun) {
       5s));
   expect_screen(terminal, "e2e_main_item_3", "Main Menu");
   terminal.send_keys({"E"});
-  const auto ending = terminal.wait_exit(10s);
-  ASSERT_TRUE(ending.has_value());
-  EXPECT_EQ(ending->status, 0);
+  ASSERT_TRUE(testing_support::ends_with_status(terminal, 0, 10s));
   e2e::expect_terminal_restored(terminal);
 }
 
@@ -122,9 +121,8 @@ TEST(EndToEnd, CtrlCAtAMenuAndDuringTheArtPageEndsWith255) {
       std::this_thread::sleep_for(1s);
     }
     terminal.send_keys({"C-c"});
-    const auto ending = terminal.wait_exit(5s);
-    ASSERT_TRUE(ending.has_value()) << (during_art ? "art page" : "menu");
-    EXPECT_EQ(ending->status, 255);
+    ASSERT_TRUE(testing_support::ends_with_status(terminal, 255, 5s))
+        << (during_art ? "art page" : "menu");
     e2e::expect_terminal_restored(terminal);
   }
 }
@@ -177,9 +175,9 @@ TEST(EndToEnd, CtrlCEndsTheReaderAloneAndTheScriptThatStartedItGoesOn) {
     }
     if (HasFatalFailure()) return;
     terminal.send_keys({"C-c"});
-    const auto ending = terminal.wait_exit(10s);
-    ASSERT_TRUE(ending.has_value()) << terminal.capture_text();
-    EXPECT_EQ(ending->status, 0) << "the script did not go on: signal " << ending->signal;
+    ASSERT_TRUE(testing_support::ends_with_status(terminal, 0, 10s))
+        << "the script did not go on:\n"
+        << terminal.capture_text();
     std::string text = terminal.capture_text();
     text.erase(text.find_last_not_of('\n') + 1);
     EXPECT_EQ(text, c.said);
@@ -193,9 +191,7 @@ TEST(EndToEnd, EscAtTheMainMenuEndsWith0) {
   terminal.send_keys({"Enter"});
   ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s));
   terminal.send_keys({"Escape"});
-  const auto ending = terminal.wait_exit(10s);
-  ASSERT_TRUE(ending.has_value());
-  EXPECT_EQ(ending->status, 0) << "signal " << ending->signal << terminal.capture_text();
+  ASSERT_TRUE(testing_support::ends_with_status(terminal, 0, 10s)) << terminal.capture_text();
   e2e::expect_terminal_restored(terminal);
 }
 

@@ -13,7 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "e2e/e2e_support.h"
+#include "support/e2e_support.h"
+#include "support/run_ending.h"
 #include "support/screen_dump.h"
 #include "support/temp_folder.h"
 #include "testing/proc_stats.h"
@@ -241,9 +242,7 @@ TEST(Faults, AFloodOfGarbageAtAMenuLeavesItIntactAndAnswering) {
   ASSERT_TRUE(terminal.wait_for(
       [](const console::TextScreen& s) { return s.at(5, 10).character != 0xD5; }, 5s));
   terminal.send_keys({"E"});
-  const auto ending = terminal.wait_exit(10s);
-  ASSERT_TRUE(ending.has_value());
-  EXPECT_EQ(ending->status, 0);
+  ASSERT_TRUE(testing_support::ends_with_status(terminal, 0, 10s));
 }
 
 TEST(Faults, AFloodOfGarbageAtAPromptIsDrainedAndEnterStillCloses) {
@@ -329,9 +328,7 @@ TEST(Faults, BadMusicFilesPlayNothingAndAreToldOfAfterTheExit) {
     terminal.send_keys({"Enter"});
     ASSERT_TRUE(terminal.wait_for_text("Main Menu", 10s));
     terminal.send_keys({"Escape"});
-    const auto ending = terminal.wait_exit(10s);
-    ASSERT_TRUE(ending.has_value());
-    EXPECT_EQ(ending->status, 0);
+    ASSERT_TRUE(testing_support::ends_with_status(terminal, 0, 10s));
     std::string text = terminal.capture_text();
     std::erase(text, '\n');
     text.erase(text.find_last_not_of(' ') + 1);

@@ -10,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/e2e_support.h"
+#include "support/e2e_support.h"
+#include "support/run_ending.h"
 #include "support/screen_dump.h"
 
 namespace {
@@ -64,9 +65,8 @@ void go_to(TmuxTerminal& terminal, Start start) {
 
 auto ends_with_status(int status) {
   return [status](TmuxTerminal& terminal, std::chrono::steady_clock::time_point) {
-    const auto ending = terminal.wait_exit(10s);
-    ASSERT_TRUE(ending.has_value()) << terminal.capture_text();
-    EXPECT_EQ(ending->status, status) << "signal " << ending->signal;
+    ASSERT_TRUE(testing_support::ends_with_status(terminal, status, 10s))
+        << terminal.capture_text();
   };
 }
 

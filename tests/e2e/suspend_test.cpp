@@ -16,7 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/e2e_support.h"
+#include "support/e2e_support.h"
+#include "support/run_ending.h"
 #include "support/screen_dump.h"
 #include "support/temp_folder.h"
 #include "testing/disk_audio.h"
@@ -199,9 +200,7 @@ struct ReaderInAShell {
         },
         10s));
     terminal.send_keys({"E"});
-    const auto ending = terminal.wait_exit(20s);
-    ASSERT_TRUE(ending.has_value()) << terminal.capture_text();
-    EXPECT_EQ(ending->status, 0) << "signal " << ending->signal;
+    ASSERT_TRUE(testing_support::ends_with_status(terminal, 0, 20s)) << terminal.capture_text();
     e2e::expect_terminal_restored(terminal);
   }
 

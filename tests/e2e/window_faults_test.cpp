@@ -8,10 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/e2e_support.h"
-#include "e2e/window_session.h"
-#include "e2e/x11_requests.h"
+#include "support/e2e_support.h"
+#include "support/run_ending.h"
 #include "support/screen_dump.h"
+#include "support/window_session.h"
+#include "support/x11_requests.h"
 #include "testing/proc_stats.h"
 
 namespace {
@@ -30,18 +31,6 @@ bool asleep_for(pid_t pid, std::chrono::milliseconds span) {
     if (Clock::now() - since >= span) return true;
   }
   return false;
-}
-
-// The window opens and shows the main menu (whatever the clock says).
-void to_main_menu(WindowSession& session) {
-  ASSERT_TRUE(session.wait_window(15s)) << session.output();
-  session.keys({"Return"});
-  const auto give_up = Clock::now() + 15s;
-  while (testing_support::dump_glyphs(e2e::decode_cells(session.grab())).find("Main Menu") ==
-         std::string::npos) {
-    ASSERT_LT(Clock::now(), give_up) << "no main menu";
-    std::this_thread::sleep_for(50ms);
-  }
 }
 
 class WindowFaults : public ::testing::Test {
@@ -72,7 +61,7 @@ TEST_F(WindowFaults, EndingSignalsEndTheRunWhileTheServerIsStopped) {
     WindowSession session(server_.display(),
                           c.when == When::kFrozen ? env() : e2e::reader_options("").env);
     if (c.when != When::kAtStart) {
-      ASSERT_NO_FATAL_FAILURE(to_main_menu(session));
+      ASSERT_NO_FATAL_FAILURE(e2e::to_main_menu(session));
       ::kill(server_.pid(), SIGSTOP);
     }
     if (c.when != When::kFrozen) {
@@ -98,7 +87,7 @@ TEST_F(WindowFaults, ALostConnectionOrADestroyedWindowEndsTheRun) {
     e2e::XvfbServer server;
     ASSERT_TRUE(server.failure().empty()) << server.failure();
     WindowSession session(server.display(), env());
-    ASSERT_NO_FATAL_FAILURE(to_main_menu(session));
+    ASSERT_NO_FATAL_FAILURE(e2e::to_main_menu(session));
     if (server_killed) {
       ::kill(server.pid(), SIGKILL);
     } else {
@@ -136,9 +125,9 @@ void expect_destroy_ends_the_run(const std::string& display) {
         case Moment::kMapped: break;
         case Moment::kTitle: ASSERT_EQ(session.wait_screen("e2e_title", true), ""); break;
         case Moment::kFrozenMenu:
-        case Moment::kMenu: ASSERT_NO_FATAL_FAILURE(to_main_menu(session)); break;
+        case Moment::kMenu: ASSERT_NO_FATAL_FAILURE(e2e::to_main_menu(session)); break;
         case Moment::kArtPage:
-          ASSERT_NO_FATAL_FAILURE(to_main_menu(session));
+          ASSERT_NO_FATAL_FAILURE(e2e::to_main_menu(session));
           session.keys({"8"});
           ASSERT_EQ(session.wait_screen("menu_section_8", false), "");
           session.keys({"2"});
@@ -173,7 +162,7 @@ TEST_F(WindowFaults, ADestroyedWindowEndsTheRunWithoutAWindowManager) {
 // all the same, from a source window that has gone, change nothing.
 TEST_F(WindowFaults, TakesNoDrops) {
   WindowSession session(server_.display(), env());
-  ASSERT_NO_FATAL_FAILURE(to_main_menu(session));
+  ASSERT_NO_FATAL_FAILURE(e2e::to_main_menu(session));
   EXPECT_FALSE(e2e::has_property(server_.display(), session.window_id(), "XdndAware"));
   e2e::drag_from_a_vanished_window(server_.display(), session.window_id());
   std::this_thread::sleep_for(500ms);
@@ -183,9 +172,7 @@ TEST_F(WindowFaults, TakesNoDrops) {
   session.keys({"Escape"});
   EXPECT_TRUE(session.wait_screen("e2e_main_item_3", false).empty());
   session.keys({"E"});
-  const auto ending = session.wait_exit(10s);
-  ASSERT_TRUE(ending.has_value());
-  EXPECT_EQ(ending->status, 0) << session.output();
+  ASSERT_TRUE(testing_support::ends_with_status(session, 0, 10s)) << session.output();
 }
 
 // Under a window manager each change to or from full screen may wait for it. A flood of Alt+Enter
@@ -194,7 +181,7 @@ TEST_F(WindowFaults, AFloodOfAltEnterDelaysACloseByLittle) {
   e2e::WindowManager manager(server_.display());
   ASSERT_TRUE(manager.failure().empty()) << manager.failure();
   WindowSession session(server_.display(), env());
-  ASSERT_NO_FATAL_FAILURE(to_main_menu(session));
+  ASSERT_NO_FATAL_FAILURE(e2e::to_main_menu(session));
   session.keys_at_once(std::vector<std::string>(400, "alt+Return"));
   const auto closed = Clock::now();
   session.close_window();

@@ -13,14 +13,15 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/e2e_support.h"
-#include "e2e/window_session.h"
+#include "support/e2e_support.h"
+#include "support/window_session.h"
 #include "support/screen_dump.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using e2e::Image;
+using e2e::to_main_menu;
 using e2e::WindowSession;
 using Clock = std::chrono::steady_clock;
 
@@ -80,18 +81,6 @@ std::string title_once(const WindowSession& session, const std::string& wanted) 
     name = session.window_name();
   }
   return name;
-}
-
-// Enter at the title, then waits for the main menu, read as cells from the first window.
-void to_main_menu(WindowSession& session) {
-  ASSERT_TRUE(session.wait_window(30s)) << session.output();
-  session.keys({"Return"});
-  const auto give_up = Clock::now() + 20s;
-  while (testing_support::dump_glyphs(e2e::decode_cells(session.grab())).find("Main Menu") ==
-         std::string::npos) {
-    ASSERT_LT(Clock::now(), give_up) << "no main menu";
-    std::this_thread::sleep_for(50ms);
-  }
 }
 
 // Clicks on section 3's line (its first cell) and then section 1's (near its end) open them;

@@ -9,9 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/e2e_support.h"
-#include "e2e/window_session.h"
-#include "e2e/x11_requests.h"
+#include "support/e2e_support.h"
+#include "support/run_ending.h"
+#include "support/window_session.h"
+#include "support/x11_requests.h"
 #include "testing/pty_session.h"
 
 namespace {
@@ -52,26 +53,21 @@ TEST_F(Window, TypicalRun) {
   session.keys({"Escape"});
   expect_screen(session, "e2e_main_item_3", false);
   session.keys({"E"});
-  const auto ending = session.wait_exit(10s);
-  ASSERT_TRUE(ending.has_value());
-  EXPECT_EQ(ending->status, 0) << session.output();
+  ASSERT_TRUE(testing_support::ends_with_status(session, 0, 10s)) << session.output();
 }
 
 // The cursor keys arrive as the PC's scan codes: Down twice and Enter open section 3; End and
 // Enter choose Exit.
 TEST_F(Window, CursorKeysMoveTheMenus) {
   WindowSession session(server_.display(), env());
-  ASSERT_TRUE(session.wait_window(15s)) << session.output();
-  session.keys({"Return"});
+  ASSERT_NO_FATAL_FAILURE(e2e::to_main_menu(session));
   expect_screen(session, "menu_main", false);
   session.keys({"Down", "Down", "Return"});
   expect_screen(session, "menu_section_3", false);
   session.keys({"Escape"});
   expect_screen(session, "e2e_main_item_3", false);
   session.keys({"End", "Return"});
-  const auto ending = session.wait_exit(10s);
-  ASSERT_TRUE(ending.has_value());
-  EXPECT_EQ(ending->status, 0);
+  ASSERT_TRUE(testing_support::ends_with_status(session, 0, 10s));
 }
 
 // Ctrl-C is the break, as in the terminal; closing the window ends the run at once, cleanly; a
@@ -140,9 +136,7 @@ TEST_F(Window, TheTitleSaysWhereTheReaderIsAndWhenTheRunIsSilent) {
     session.keys({"Escape"});
     EXPECT_EQ(name_once(session, "TALVIK" + silent), "TALVIK" + silent);
     session.keys({"E"});
-    const auto ending = session.wait_exit(10s);
-    ASSERT_TRUE(ending.has_value());
-    EXPECT_EQ(ending->status, 0);
+    ASSERT_TRUE(testing_support::ends_with_status(session, 0, 10s));
     EXPECT_EQ(session.output().find("talvik: no music: no sound output could be opened") !=
                   std::string::npos,
               !sound)
@@ -156,8 +150,7 @@ TEST_F(Window, AltEnterTogglesFullScreen) {
   e2e::WindowManager manager(server_.display());
   ASSERT_TRUE(manager.failure().empty()) << manager.failure();
   WindowSession session(server_.display(), env());
-  ASSERT_TRUE(session.wait_window(15s)) << session.output();
-  session.keys({"Return"});
+  ASSERT_NO_FATAL_FAILURE(e2e::to_main_menu(session));
   expect_screen(session, "menu_main", false);
   session.keys({"alt+Return"});
   EXPECT_TRUE(session.wait_full_screen(true, 5s));
@@ -166,9 +159,7 @@ TEST_F(Window, AltEnterTogglesFullScreen) {
   EXPECT_TRUE(session.wait_full_screen(false, 5s));
   expect_screen(session, "menu_main", false);
   session.keys({"E"});
-  const auto ending = session.wait_exit(10s);
-  ASSERT_TRUE(ending.has_value());
-  EXPECT_EQ(ending->status, 0);
+  ASSERT_TRUE(testing_support::ends_with_status(session, 0, 10s));
 }
 
 // Clicks go where the keys go, the screen at 1x, at 2x (the first window on this display) and in
@@ -217,9 +208,7 @@ TEST_F(Window, ClicksGoTheWayOfTheKeysAtAnyScale) {
       std::this_thread::sleep_for(50ms);
     }
     session.click(20, 17);  // Exit
-    const auto ending = session.wait_exit(10s);
-    ASSERT_TRUE(ending.has_value());
-    EXPECT_EQ(ending->status, 0) << session.output();
+    ASSERT_TRUE(testing_support::ends_with_status(session, 0, 10s)) << session.output();
   }
 }
 
@@ -229,8 +218,7 @@ TEST_F(Window, ThePointerHidesWhenIdleInFullScreen) {
   e2e::WindowManager manager(server_.display());
   ASSERT_TRUE(manager.failure().empty()) << manager.failure();
   WindowSession session(server_.display(), env());
-  ASSERT_TRUE(session.wait_window(15s)) << session.output();
-  session.keys({"Return"});
+  ASSERT_NO_FATAL_FAILURE(e2e::to_main_menu(session));
   expect_screen(session, "menu_main", false);
   session.move_pointer(300, 300);
   std::this_thread::sleep_for(3500ms);
@@ -268,9 +256,8 @@ TEST_F(Window, ThePresentationFollowsTheTerminalTheDisplayAndTheVariable) {
     if (c.variable) entries.push_back(std::string("TALVIK_PRESENTATION=") + c.variable);
     const std::string display = std::string(c.display) == "x" ? server_.display() : c.display;
     WindowSession session(display, entries);
-    const auto ending = session.wait_exit(10s);
-    ASSERT_TRUE(ending.has_value()) << c.display << " " << (c.variable ? c.variable : "-");
-    EXPECT_EQ(ending->status, 1);
+    ASSERT_TRUE(testing_support::ends_with_status(session, 1, 10s))
+        << c.display << " " << (c.variable ? c.variable : "-");
     EXPECT_NE(session.output().find(c.message), std::string::npos) << session.output();
   }
   // From a terminal, the variable asks for the window.

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/run_ending.h"
 #include "support/temp_folder.h"
 #include "testing/disk_audio.h"
 #include "testing/pty_session.h"
@@ -85,9 +86,7 @@ class InstalledProgram : public testing::Test {
   }
   static void end_with_ctrl_c(PtySession& session) {
     session.type("\x03");
-    const int status = session.wait_exit(5s);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 255);
+    ASSERT_TRUE(testing_support::ends_with_status(session, 255, 5s));
   }
 
   testing_support::TempFolder folder_{"talvik-install"};

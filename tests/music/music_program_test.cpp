@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/run_ending.h"
 #include "support/temp_folder.h"
 #include "testing/disk_audio.h"
 #include "testing/pty_session.h"
@@ -66,9 +67,7 @@ TEST_F(ProgramOutput, TheTunePlaysFromTheTitleToTheExitAndFadesOut) {
   session.type("\r");
   std::this_thread::sleep_for(300ms);
   session.type("\x1b");
-  const int status = session.wait_exit(15s);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(testing_support::ends_with_status(session, 0, 15s));
 
   const std::vector<std::int16_t> all = samples();
   const std::size_t frames = all.size() / 2;
@@ -167,9 +166,7 @@ TEST_F(ProgramOutput, WhyTheRunIsSilentIsSaidOnceAfterTheScreenIsGivenBack) {
     PtySession session(TALVIK_BINARY, env, dir_.path().string());
     ASSERT_TRUE(session.wait_for("Updated:", 10s)) << session.output();
     session.type("\x03");
-    const int status = session.wait_exit(5s);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 255);
+    ASSERT_TRUE(testing_support::ends_with_status(session, 255, 5s));
 
     const std::string& out = session.output();
     const std::string said = std::string("talvik: no music: ") +

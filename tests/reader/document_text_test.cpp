@@ -19,6 +19,7 @@
 #include "reader/document/document.h"
 #include "reader/pages.h"
 #include "reader/program.h"
+#include "reader/prompted_pages.h"
 #include "support/screen_dump.h"
 #include "widgets/desktop.h"
 
@@ -72,22 +73,8 @@ ShownRow row_in_view(const reader::TextPage& page, int r) {
 }
 
 // Runs the reader's pages on the off-screen presentation and keeps the screen at each prompt.
-class ShownPages : public ::testing::Test {
+class ShownPages : public testing_support::PromptedPages {
  protected:
-  OffscreenPlatform platform;
-  console::Console console{platform};
-  widgets::ClockState clock;
-  std::vector<console::TextScreen> prompts;
-
-  void SetUp() override {
-    widgets::draw_desktop(console, clock);
-    platform.on_idle = [this](OffscreenPlatform& p) {
-      if (testing_support::cells_text(console.screen(), 24, 35, 43) != "-=Enter=-") return;
-      prompts.push_back(console.screen());
-      p.press(13);
-    };
-  }
-
   // Every row in view at each prompt, but the prompt's own row on the whole screen.
   void expect_pages_shown(const reader::TextEntry& entry, const Window& window) {
     SCOPED_TRACE(entry.number);
@@ -158,8 +145,7 @@ TEST(DocumentText, TheTitleIsLaidOutAsTheTitleScreenShowsIt) {
 }
 
 std::string read_golden(const std::string& name) {
-  std::ifstream in(std::string(TALVIK_GOLDEN_DIR) + "/" + name + ".txt", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return testing_support::golden_text(name + ".txt");
 }
 
 // The reading window's rows of a golden screen (UTF-8, 80 glyphs a row), trailing blanks and

@@ -14,6 +14,7 @@
 #include "console/offscreen/offscreen_platform.h"
 #include "reader/document/document.h"
 #include "reader/menu_tree.h"
+#include "reader/prompted_pages.h"
 #include "support/screen_dump.h"
 #include "support/screen_golden.h"
 #include "widgets/box.h"
@@ -58,14 +59,8 @@ std::vector<std::string> entry_lines(std::uint8_t section, std::uint8_t subsecti
   return page_lines(reader::find_entry(section, subsection)->steps);
 }
 
-class PageTest : public ::testing::Test {
+class PageTest : public testing_support::PromptedPages {
  protected:
-  OffscreenPlatform platform;
-  console::Console console{platform};
-  widgets::ClockState clock;
-
-  // Screens seen at the prompts, each taken while the prompt's first frame waits for a key.
-  std::vector<console::TextScreen> prompts;
   std::vector<std::uint32_t> delay_passes_at_prompt;
   std::vector<bool> clock_suppressed_at_prompt;
   int idle_calls = 0;
@@ -73,15 +68,12 @@ class PageTest : public ::testing::Test {
   void SetUp() override {
     platform.today = {1997, 3, 20, 4};
     platform.now = {9, 41, 3, 0};
-    widgets::draw_desktop(console, clock);
-    platform.on_idle = [this](OffscreenPlatform& p) {
-      ++idle_calls;
-      if (cells_text(console.screen(), 24, 35, 43) != "-=Enter=-") return;
-      prompts.push_back(console.screen());
-      delay_passes_at_prompt.push_back(console.delay_passes());
-      clock_suppressed_at_prompt.push_back(clock.clock_suppressed);
-      p.press(13);
-    };
+    PromptedPages::SetUp();
+  }
+  void at_idle() override { ++idle_calls; }
+  void at_prompt() override {
+    delay_passes_at_prompt.push_back(console.delay_passes());
+    clock_suppressed_at_prompt.push_back(clock.clock_suppressed);
   }
 };
 

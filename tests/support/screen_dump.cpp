@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -84,8 +85,17 @@ std::string first_difference(const std::string& expected, const std::string& act
   return "the texts differ in their line ends";
 }
 
+std::string golden_path(const std::string& name) {
+  return std::string(TALVIK_GOLDEN_DIR) + "/" + name;
+}
+
+std::string golden_text(const std::string& name) {
+  std::ifstream in(golden_path(name), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::string check_golden(const std::string& name, const std::string& actual) {
-  const std::string path = std::string(TALVIK_GOLDEN_DIR) + "/" + name;
+  const std::string path = golden_path(name);
   if (const char* regenerate = std::getenv("TALVIK_REGENERATE_GOLDENS");
       regenerate && std::string(regenerate) == "1") {
     std::ofstream(path, std::ios::binary) << actual;

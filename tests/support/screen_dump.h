@@ -19,6 +19,10 @@ std::string cells_text(const console::TextScreen& screen, int row, int first, in
 // Empty when `actual` equals `expected`; otherwise names the first differing line and column.
 std::string first_difference(const std::string& expected, const std::string& actual);
 
+// Where the golden file tests/golden/<name> is, and its text ("" when it cannot be read).
+std::string golden_path(const std::string& name);
+std::string golden_text(const std::string& name);
+
 // Compares `actual` with tests/golden/<name>. With TALVIK_REGENERATE_GOLDENS=1 in the
 // environment it rewrites the file instead and fails, so a regenerating run never passes.
 std::string check_golden(const std::string& name, const std::string& actual);

@@ -1,10 +1,17 @@
 #include "web/page_goldens.h"
 
-#include "e2e/e2e_support.h"
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+#include "console/raster/rasteriser.h"
+#include "support/e2e_support.h"
 #include "support/screen_dump.h"
-#include "testing/proc_stats.h"
+#include "support/screen_golden.h"
 
 namespace web_test {
+
+using namespace std::chrono_literals;
 
 console::TextScreen masked(const console::TextScreen& screen, bool mask_prompt) {
   return mask_prompt ? e2e::without_prompt(screen) : screen;
@@ -13,11 +20,46 @@ console::TextScreen masked(const console::TextScreen& screen, bool mask_prompt) 
 bool shows_golden(const testing_support::ShownFrame& shown, const std::string& name,
                   bool mask_prompt) {
   const console::TextScreen screen = masked(shown.cells, mask_prompt);
-  const std::string folder = std::string(TALVIK_GOLDEN_DIR) + "/";
-  return testing_support::dump_glyphs(screen) ==
-             testing_support::read_text_file(folder + name + ".txt") &&
+  return testing_support::dump_glyphs(screen) == testing_support::golden_text(name + ".txt") &&
          testing_support::dump_attributes(screen) ==
-             testing_support::read_text_file(folder + name + ".attr.txt");
+             testing_support::golden_text(name + ".attr.txt");
+}
+
+std::string canvas_difference(const testing_support::ShownFrame& shown,
+                              const std::vector<std::uint8_t>& rgba) {
+  using console::raster::kScreenHeight;
+  using console::raster::kScreenWidth;
+  std::vector<std::uint32_t> expected(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+  console::raster::rasterise(shown.frame(), {shown.blink_phase, shown.cursor_phase}, expected);
+  if (rgba.size() != expected.size() * 4) return "the canvas has " + std::to_string(rgba.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const std::uint32_t want = expected[i];
+    const std::uint32_t got =
+        0xFF000000u | rgba[4 * i] << 16 | rgba[4 * i + 1] << 8 | rgba[4 * i + 2];
+    if (want != got || rgba[4 * i + 3] != 0xFF) {
+      char text[96];
+      std::snprintf(text, sizeof text, "pixel (%zu, %zu): %08X on the canvas, %08X rasterised",
+                    i % kScreenWidth, i / kScreenWidth, got, want);
+      return text;
+    }
+  }
+  return "";
+}
+
+void expect_screen(testing_support::BrowserSession& page, const std::string& name,
+                   bool mask_prompt) {
+  const auto seen = page.wait_frame(
+      [&](const testing_support::ShownFrame& shown) {
+        return shows_golden(shown, name, mask_prompt);
+      },
+      10s);
+  ASSERT_TRUE(seen) << "no frame";
+  std::vector<std::uint8_t> pixels;
+  const std::optional<testing_support::ShownFrame> shown = page.frame(&pixels);
+  ASSERT_TRUE(shown);
+  SCOPED_TRACE(name);
+  testing_support::expect_screen_golden(name, masked(shown->cells, mask_prompt));
+  EXPECT_EQ(canvas_difference(*shown, pixels), "");
 }
 
 }  // namespace web_test

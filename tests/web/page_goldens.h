@@ -1,13 +1,23 @@
-// What the browser tests share: the clock the goldens were made with, and a frame the page showed
-// compared with a golden screen.
+// What the browser tests share: the browser, the clock the goldens were made with, and a frame the
+// page showed compared with a golden screen, cell for cell and pixel for pixel.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "console/text_screen.h"
 #include "testing/browser_session.h"
 
 namespace web_test {
+
+// What every browser test names.
+using testing_support::BrowserSession;
+using testing_support::configured_browser;
+using testing_support::ShownFrame;
 
 // The goldens' clock, as the driver's `clock` command takes it.
 inline constexpr const char* kGoldenClock = "1997-03-20T21:05:07Z";
@@ -18,5 +28,34 @@ console::TextScreen masked(const console::TextScreen& screen, bool mask_prompt);
 // Whether the frame's cells are the golden screen <name>, glyphs and attributes.
 bool shows_golden(const testing_support::ShownFrame& shown, const std::string& name,
                   bool mask_prompt);
+
+// The first pixel where the canvas differs from the rasteriser's picture of the same frame, or
+// empty when none does.
+std::string canvas_difference(const testing_support::ShownFrame& shown,
+                              const std::vector<std::uint8_t>& rgba);
+
+// The page comes to show the golden screen; its cells then match the goldens and its canvas the
+// rasteriser's picture of them.
+void expect_screen(testing_support::BrowserSession& page, const std::string& name,
+                   bool mask_prompt);
+
+// The browser tests' fixture: they skip, saying why, where the browser or the page is missing.
+class Browser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing_support::configured_browser().missing.empty())
+      GTEST_SKIP() << testing_support::configured_browser().missing;
+  }
+
+  // The browser, started at the first use.
+  testing_support::BrowserSession& page() {
+    if (!page_)
+      page_ =
+          std::make_unique<testing_support::BrowserSession>(testing_support::configured_browser());
+    return *page_;
+  }
+
+  std::unique_ptr<testing_support::BrowserSession> page_;
+};
 
 }  // namespace web_test

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/e2e_support.h"
 #include "reader/document_text.h"
+#include "support/e2e_support.h"
 #include "support/screen_dump.h"
 #include "support/screen_golden.h"
 #include "testing/browser_session.h"

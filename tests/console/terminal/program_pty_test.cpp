@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/run_ending.h"
 #include "testing/pty_session.h"
 
 #ifndef TALVIK_BINARY
@@ -57,9 +58,7 @@ TEST(ProgramOnATerminal, NormalEndRestoresTheTerminalWithStatus0) {
   session.type("\r");
   std::this_thread::sleep_for(300ms);
   session.type("\x1b");
-  const int status = session.wait_exit(10s);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(testing_support::ends_with_status(session, 0, 10s));
   expect_restored(session);
 }
 
@@ -67,9 +66,7 @@ TEST(ProgramOnATerminal, CtrlCEndsWithStatus255AndRestores) {
   PtySession session(TALVIK_BINARY, kQuietAudio, program_folder());
   ASSERT_TRUE(session.wait_for("Updated:", 10s));
   session.type("\x03");
-  const int status = session.wait_exit(5s);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 255);
+  ASSERT_TRUE(testing_support::ends_with_status(session, 255, 5s));
   expect_restored(session);
 }
 
@@ -110,9 +107,7 @@ TEST(ProgramOnATerminal, MouseReportsAtTheTerminalsCellsAreTheScreensCells) {
   session.type("\x1b[<2;90;30M\x1b[<2;90;30m");  // the right button, anywhere
   ASSERT_TRUE(session.wait_for("it TALVIK", on_menu, 10s));
   session.type("\x1b[<0;30;20M");  // Exit
-  const int status = session.wait_exit(10s);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(testing_support::ends_with_status(session, 0, 10s));
   expect_restored(session);
 }
 
@@ -172,9 +167,7 @@ TEST(ProgramOnATerminal, RefusesATerminalOpenTheWrongWay) {
     PtySession session(
         {"/bin/sh", "-c", "exec '" + std::string(TALVIK_BINARY) + "' " + redirection}, kQuietAudio,
         program_folder());
-    const int status = session.wait_exit(5000ms);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    ASSERT_TRUE(testing_support::ends_with_status(session, 1, 5000ms));
     EXPECT_NE(session.output().find(said), std::string::npos) << session.output();
     EXPECT_EQ(session.output().find("\x1b[?1049h"), std::string::npos) << "took the screen";
   }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/run_ending.h"
 #include "support/temp_folder.h"
 #include "testing/pty_session.h"
 
@@ -140,9 +141,7 @@ TEST(TerminalManners, CtrlZStopsAtAMenuEveryTimeAndContinueRedrawsTheScreen) {
     EXPECT_EQ(job.session.modes().c_lflag & ISIG, 0u);
   }
   job.session.type("\x1b");
-  const int status = job.session.wait_exit(10s);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(testing_support::ends_with_status(job.session, 0, 10s));
   expect_given_back(job);
 }
 
@@ -164,9 +163,7 @@ TEST(TerminalManners, CtrlZLosingTheTerminalToTheShellFirstStopsOnceAndFgRedraws
   EXPECT_NE(continuing.find(kAltOn), std::string::npos);
   EXPECT_NE(continuing.find("Main Menu"), std::string::npos);
   job.session.type("\x1b");
-  const int status = job.session.wait_exit(10s);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(testing_support::ends_with_status(job.session, 0, 10s));
   expect_given_back(job);
 }
 
@@ -190,9 +187,7 @@ TEST(TerminalManners, TerminalTypes) {
     Job job({"TERM=" + c.term});
     ASSERT_GT(job.pid, 0);
     if (c.refusal != nullptr) {
-      const int status = job.session.wait_exit(5s);
-      ASSERT_TRUE(WIFEXITED(status)) << status;
-      EXPECT_EQ(WEXITSTATUS(status), 1);
+      ASSERT_TRUE(testing_support::ends_with_status(job.session, 1, 5s));
       EXPECT_NE(job.session.output().find(c.refusal), std::string::npos) << job.session.output();
       EXPECT_EQ(job.session.output().find("\x1b["), std::string::npos) << "drew before refusing";
       continue;
@@ -205,9 +200,7 @@ TEST(TerminalManners, TerminalTypes) {
     EXPECT_TRUE(highlighted);
     const bool alternate = job.session.output().find(kAltOn) != std::string::npos;
     job.session.type("\x1b");
-    const int status = job.session.wait_exit(10s);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(testing_support::ends_with_status(job.session, 0, 10s));
     expect_given_back(job);
     if (!alternate) {
       // The cleared screen stays; the cursor ends at the top left, where the program put it.
@@ -252,9 +245,7 @@ TEST(TerminalManners, StraySignalsAndClosedStderrLeaveTheTerminalRestored) {
   Job job({"JOB_CLOSE_STDERR=1", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio});
   ASSERT_TRUE(job.at_main_menu()) << job.session.output();
   job.session.type("\x1b");
-  const int status = job.session.wait_exit(10s);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(testing_support::ends_with_status(job.session, 0, 10s));
   expect_given_back(job);
   std::ifstream file(audio, std::ios::binary);
   const std::string samples((std::istreambuf_iterator<char>(file)), {});

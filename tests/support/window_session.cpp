@@ -1,6 +1,7 @@
-#include "e2e/window_session.h"
+#include "support/window_session.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,15 +18,9 @@
 
 #include "console/cp437.h"
 #include "console/raster/rasteriser.h"
-#include "e2e/x11_requests.h"
+#include "support/e2e_support.h"
 #include "support/screen_dump.h"
-
-#ifndef TALVIK_BINARY
-#error "TALVIK_BINARY must name the program under test"
-#endif
-#ifndef TALVIK_GOLDEN_DIR
-#error "TALVIK_GOLDEN_DIR must name the folder of golden files"
-#endif
+#include "support/x11_requests.h"
 
 namespace e2e {
 
@@ -36,11 +31,6 @@ using console::raster::kCellHeight;
 using console::raster::kCellWidth;
 using console::raster::kScreenHeight;
 using console::raster::kScreenWidth;
-
-std::string program_folder() {
-  const std::string binary = TALVIK_BINARY;
-  return binary.substr(0, binary.rfind('/'));
-}
 
 // The pixels a cell shows: palette index of each of its 9 x 16 pixels.
 using CellPixels = std::array<std::uint8_t, kCellWidth * kCellHeight>;
@@ -136,9 +126,9 @@ std::string read_file(const std::string& path) {
 }
 
 console::TextScreen load_golden(const std::string& name) {
-  const std::string folder = TALVIK_GOLDEN_DIR;
-  const std::string glyphs = console::cp437_from_utf8(read_file(folder + "/" + name + ".txt"));
-  const std::string attributes = read_file(folder + "/" + name + ".attr.txt");
+  const std::string glyphs =
+      console::cp437_from_utf8(read_file(testing_support::golden_path(name + ".txt")));
+  const std::string attributes = read_file(testing_support::golden_path(name + ".attr.txt"));
   console::TextScreen screen{};
   std::istringstream glyph_lines(glyphs), attribute_lines(attributes);
   std::string glyph_line, attribute_line;
@@ -268,6 +258,8 @@ WindowSession::WindowSession(const std::string& display, const std::vector<std::
   }
   entries.insert(entries.end(), env.begin(), env.end());
   const std::string out_path = (folder_ / "output.txt").string();
+  std::string program = program_path();
+  const std::string program_dir = program_folder();
   pid_ = ::fork();
   if (pid_ == 0) {
     std::vector<char*> envp;
@@ -278,9 +270,9 @@ WindowSession::WindowSession(const std::string& display, const std::vector<std::
     ::dup2(null, 0);
     ::dup2(out, 1);
     ::dup2(out, 2);
-    if (::chdir(program_folder().c_str()) != 0) ::_exit(126);
-    char* argv[] = {const_cast<char*>(TALVIK_BINARY), nullptr};
-    ::execve(TALVIK_BINARY, argv, envp.data());
+    if (::chdir(program_dir.c_str()) != 0) ::_exit(126);
+    char* argv[] = {program.data(), nullptr};
+    ::execve(program.c_str(), argv, envp.data());
     ::_exit(127);
   }
 }
@@ -414,6 +406,19 @@ std::string WindowSession::output() const {
     return read_file((folder_ / "output.txt").string());
   } catch (const std::exception&) {
     return {};
+  }
+}
+
+void to_main_menu(WindowSession& session) {
+  using Clock = std::chrono::steady_clock;
+  // Generous: the sanitizer build runs some window tests too.
+  ASSERT_TRUE(session.wait_window(30s)) << session.output();
+  session.keys({"Return"});
+  const auto give_up = Clock::now() + 20s;
+  while (testing_support::dump_glyphs(decode_cells(session.grab())).find("Main Menu") ==
+         std::string::npos) {
+    ASSERT_LT(Clock::now(), give_up) << "no main menu";
+    std::this_thread::sleep_for(50ms);
   }
 }
 

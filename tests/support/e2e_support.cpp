@@ -1,4 +1,4 @@
-#include "e2e/e2e_support.h"
+#include "support/e2e_support.h"
 
 #include <glob.h>
 
@@ -15,8 +15,10 @@
 
 namespace e2e {
 
+std::string program_path() { return TALVIK_BINARY; }
+
 std::string program_folder() {
-  const std::string binary = TALVIK_BINARY;
+  const std::string binary = program_path();
   return binary.substr(0, binary.rfind('/'));
 }
 

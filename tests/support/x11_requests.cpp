@@ -1,4 +1,4 @@
-#include "e2e/x11_requests.h"
+#include "support/x11_requests.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

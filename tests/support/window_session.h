@@ -129,4 +129,8 @@ class WindowSession : public WindowDriver {
   std::optional<testing_support::Ending> ending_;
 };
 
+// A window test's opening: the reader's window appears, and Return at its title leads to the
+// main menu (whatever the clock says). Fails the test fatally when either does not come.
+void to_main_menu(WindowSession& session);
+
 }  // namespace e2e

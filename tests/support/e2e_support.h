@@ -1,4 +1,5 @@
-// Shared pieces of the end-to-end tests: starting the reader, comparing screens with goldens.
+// The real program under test, as the end-to-end tests start it: where it is, the reader in tmux
+// under a frozen clock, its screens compared with goldens.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@ using testing_support::parse_capture;
 using testing_support::tmux_available;
 using testing_support::TmuxTerminal;
 
-// The folder of the program under test, which holds TALVIK.DAT.
+// The program under test, and its folder, which holds TALVIK.DAT.
+std::string program_path();
 std::string program_folder();
 
 // Options for the reader under a frozen clock (faketime), with SDL's dummy audio output.
