@@ -18,14 +18,14 @@
 #include "console/host/key_queue.h"
 #include "console/host/write_all.h"
 #include "console/terminal/input_reader.h"
-#include "console/terminal/key_decoder.h"
+#include "console/stream/key_decoder.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using console::host::KeyQueue;
 using console::terminal::InputReader;
-using console::terminal::KeyDecoder;
+using console::stream::KeyDecoder;
 
 double us_since(Clock::time_point start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();

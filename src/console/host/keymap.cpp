@@ -1,8 +1,6 @@
 #include "console/host/keymap.h"
 
-#include "console/cp437.h"
 #include "console/keys.h"
-#include "console/utf8.h"
 
 namespace console::host {
 
@@ -16,7 +14,7 @@ constexpr KeyStroke typed(char ch) { return KeyStroke{static_cast<std::uint8_t>(
 
 // A key that only the terminal's application keypad sends as a sequence: "ESC O" and `ss3`.
 constexpr KeyRow keypad_character(char ch, char ss3) {
-  return {nullptr, typed(ch), nullptr, nullptr, nullptr, nullptr, {}, 0, {}, ss3, 0};
+  return {nullptr, typed(ch), {}, 0, {}, ss3, 0};
 }
 
 // The Space key has its scan code here; typed, it is a character like any other.
@@ -24,61 +22,61 @@ constexpr KeyStroke kSpaceKey{k::kSpace, 0x39};
 
 // clang-format off
 constexpr KeyRow kRows[] = {
-//   name         stroke            SDL name     SDL keypad      web key       web keypad code
+//   name         stroke
 //                control    CSI  CSI n ~  SS3  Linux  with Ctrl  with Alt
     // Only 13 is Enter, as on the PC: a line feed (10) is Ctrl+J, a key of its own.
-    {"Enter",     k::kEnterKey,     "Return",    "Keypad Enter", "Enter",      "NumpadEnter",
+    {"Enter",     k::kEnterKey,
                   {13},      0,   {},      'M', 0},
-    {"Esc",       k::kEscKey,       "Escape",    nullptr,        "Escape",     nullptr,
+    {"Esc",       k::kEscKey,
                   {27},      0,   {},      0,   0},
-    {"Tab",       k::kTabKey,       "Tab",       nullptr,        "Tab",        nullptr,
+    {"Tab",       k::kTabKey,
                   {9},       0,   {},      0,   0},
-    {"Backspace", k::kBackspaceKey, "Backspace", nullptr,        "Backspace",  nullptr,
+    {"Backspace", k::kBackspaceKey,
                   {127, 8},  0,   {},      0,   0},
-    {"Space",     kSpaceKey,        nullptr,     nullptr,        nullptr,      nullptr,
+    {"Space",     kSpaceKey,
                   {},        0,   {},      0,   0},
-    {"Up",        ext(k::kUp),      "Up",        "Keypad 8",     "ArrowUp",    "Numpad8",
+    {"Up",        ext(k::kUp),
                   {},        'A', {},      'A', 0, k::kCtrlUp, k::kAltUp},
-    {"Down",      ext(k::kDown),    "Down",      "Keypad 2",     "ArrowDown",  "Numpad2",
+    {"Down",      ext(k::kDown),
                   {},        'B', {},      'B', 0, k::kCtrlDown, k::kAltDown},
-    {"Left",      ext(k::kLeft),    "Left",      "Keypad 4",     "ArrowLeft",  "Numpad4",
+    {"Left",      ext(k::kLeft),
                   {},        'D', {},      'D', 0, k::kCtrlLeft, k::kAltLeft},
-    {"Right",     ext(k::kRight),   "Right",     "Keypad 6",     "ArrowRight", "Numpad6",
+    {"Right",     ext(k::kRight),
                   {},        'C', {},      'C', 0, k::kCtrlRight, k::kAltRight},
-    {"Home",      ext(k::kHome),    "Home",      "Keypad 7",     "Home",       "Numpad7",
+    {"Home",      ext(k::kHome),
                   {},        'H', {1, 7},  'H', 0, k::kCtrlHome, k::kAltHome},
-    {"End",       ext(k::kEnd),     "End",       "Keypad 1",     "End",        "Numpad1",
+    {"End",       ext(k::kEnd),
                   {},        'F', {4, 8},  'F', 0, k::kCtrlEnd, k::kAltEnd},
-    {"PgUp",      ext(k::kPgUp),    "PageUp",    "Keypad 9",     "PageUp",     "Numpad9",
+    {"PgUp",      ext(k::kPgUp),
                   {},        0,   {5},     0,   0, k::kCtrlPgUp, k::kAltPgUp},
-    {"PgDn",      ext(k::kPgDn),    "PageDown",  "Keypad 3",     "PageDown",   "Numpad3",
+    {"PgDn",      ext(k::kPgDn),
                   {},        0,   {6},     0,   0, k::kCtrlPgDn, k::kAltPgDn},
-    {"Ins",       ext(k::kIns),     "Insert",    "Keypad 0",     "Insert",     "Numpad0",
+    {"Ins",       ext(k::kIns),
                   {},        0,   {2},     0,   0, k::kCtrlIns, k::kAltIns},
-    {"Del",       ext(k::kDel),     "Delete",    "Keypad .",     "Delete",     "NumpadDecimal",
+    {"Del",       ext(k::kDel),
                   {},        0,   {3},     0,   0, k::kCtrlDel, k::kAltDel},
     // F1-F4 as "ESC [ final" only with the number 1 and modifiers ("ESC [ 1 ; 2 P"); the
     // decoder checks that. F11 and F12 are left out: the keyboard service the program reads
     // through has none.
-    {"F1",        fkey(1),          "F1",        nullptr,        "F1",         nullptr,
+    {"F1",        fkey(1),
                   {},        'P', {11},    'P', 'A'},
-    {"F2",        fkey(2),          "F2",        nullptr,        "F2",         nullptr,
+    {"F2",        fkey(2),
                   {},        'Q', {12},    'Q', 'B'},
-    {"F3",        fkey(3),          "F3",        nullptr,        "F3",         nullptr,
+    {"F3",        fkey(3),
                   {},        'R', {13},    'R', 'C'},
-    {"F4",        fkey(4),          "F4",        nullptr,        "F4",         nullptr,
+    {"F4",        fkey(4),
                   {},        'S', {14},    'S', 'D'},
-    {"F5",        fkey(5),          "F5",        nullptr,        "F5",         nullptr,
+    {"F5",        fkey(5),
                   {},        0,   {15},    0,   'E'},
-    {"F6",        fkey(6),          "F6",        nullptr,        "F6",         nullptr,
+    {"F6",        fkey(6),
                   {},        0,   {17},    0,   0},
-    {"F7",        fkey(7),          "F7",        nullptr,        "F7",         nullptr,
+    {"F7",        fkey(7),
                   {},        0,   {18},    0,   0},
-    {"F8",        fkey(8),          "F8",        nullptr,        "F8",         nullptr,
+    {"F8",        fkey(8),
                   {},        0,   {19},    0,   0},
-    {"F9",        fkey(9),          "F9",        nullptr,        "F9",         nullptr,
+    {"F9",        fkey(9),
                   {},        0,   {20},    0,   0},
-    {"F10",       fkey(10),         "F10",       nullptr,        "F10",        nullptr,
+    {"F10",       fkey(10),
                   {},        0,   {21},    0,   0},
     // The numeric keypad in the terminal's application mode; elsewhere its characters come as
     // text, like any other.
@@ -130,34 +128,6 @@ std::optional<KeyStroke> stroke_of(const std::array<const KeyRow*, 128>& by_byte
 KeyStroke modified(const KeyRow& row, std::uint32_t modifiers) {
   const std::uint32_t held = modifiers >= 2 ? modifiers - 1 : 0;
   return stroke_with(row, (held & 4) != 0, (held & 2) != 0);
-}
-
-char ascii_lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; }
-
-// The browser's letter key: the layout's letter when it is one of a to z, else the key's place
-// on the keyboard ("KeyA" to "KeyZ"), so Ctrl chords work on other alphabets too.
-char web_letter(std::string_view key, std::string_view code) {
-  if (key.size() == 1 && ascii_lower(key[0]) >= 'a' && ascii_lower(key[0]) <= 'z') {
-    return ascii_lower(key[0]);
-  }
-  if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z') {
-    return ascii_lower(code[3]);
-  }
-  return 0;
-}
-
-// The key's text when it is one character of the code page.
-std::optional<std::uint8_t> web_character(std::string_view key) {
-  int characters = 0;
-  std::optional<char32_t> only;
-  decode_utf8(key, [&](std::optional<char32_t> ch) {
-    ++characters;
-    only = ch;
-  });
-  if (characters != 1 || !only) return std::nullopt;
-  const std::optional<std::uint8_t> byte = cp437_from_unicode(*only);
-  if (!byte || *byte < 32) return std::nullopt;
-  return byte;
 }
 
 }  // namespace
@@ -224,29 +194,6 @@ KeyPress key_press_of(const PressedKey& key, const KeyModifiers& modifiers) {
   }
   if (modifiers.chord_alt) return KeyPress{KeyAction::kNone, {}, true};
   return KeyPress{KeyAction::kText, {}, false};
-}
-
-KeyPress web_key_press(std::string_view key, std::string_view code, bool ctrl, bool alt) {
-  PressedKey pressed;
-  for (const KeyRow& row : kRows) {
-    if (row.web_key != nullptr && key == row.web_key) {
-      pressed.row = &row;
-      pressed.keypad = row.web_keypad_code != nullptr && code == row.web_keypad_code;
-      break;
-    }
-  }
-  pressed.letter = web_letter(key, code);
-  pressed.pause = key == "Pause" || key == "Cancel" || code == "Pause";
-  // Ctrl and Alt together are AltGr, which types characters. The key already is what Num Lock
-  // made of it.
-  const KeyModifiers modifiers{ctrl && !alt, alt && !ctrl, alt, false};
-  KeyPress press = key_press_of(pressed, modifiers);
-  if (press.action == KeyAction::kText) {
-    const std::optional<std::uint8_t> byte = web_character(key);
-    press = byte ? KeyPress{KeyAction::kKeystroke, KeyStroke{*byte, 0}, false} : KeyPress{};
-  }
-  press.swallow_text = false;
-  return press;
 }
 
 }  // namespace console::host

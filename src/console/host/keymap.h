@@ -1,5 +1,7 @@
-// The one keymap: the PC keys the presentations deliver, each with its keystroke and with what a
-// terminal, SDL and a browser call it, and the one rule for what a key press with modifiers asks.
+// The one keymap: the PC keys the presentations deliver, each with its keystroke, its chords and
+// what a terminal sends for it, and the one rule for what a key press with modifiers asks. Each
+// presentation that names keys its own way (SDL, a browser) keeps its names in its own folder,
+// by the keymap's names.
 #pragma once
 
 #include <array>
@@ -19,14 +21,6 @@ struct KeyRow {
   const char* name;
   // What the keyboard buffer holds for the key.
   KeyStroke stroke;
-  // SDL_GetKeyName's spelling of the key, and of its twin on the numeric keypad, which gives the
-  // key with Num Lock off (and its character, as text input, with Num Lock on). nullptr where
-  // the key arrives as text input.
-  const char* sdl_name;
-  const char* sdl_keypad_name;
-  // KeyboardEvent.key of the key, and KeyboardEvent.code of its keypad twin.
-  const char* web_key;
-  const char* web_keypad_code;
   // What a terminal sends for it: control bytes; the final byte of "ESC [ parameters final";
   // the numbers n of "ESC [ n ~"; the final of "ESC O final" (SS3, the application modes of the
   // cursor keys and the keypad); the final of "ESC [ [ final" (the Linux console's F1-F5).
@@ -100,11 +94,5 @@ struct KeyModifiers {
 // other Alt chord gives nothing, and its letter must not arrive as text either; everything else
 // types a character.
 KeyPress key_press_of(const PressedKey& key, const KeyModifiers& modifiers);
-
-// A browser's keydown event, by its KeyboardEvent key and code and whether Ctrl and Alt were
-// held (both at once is AltGr). Characters, which come in `key` too, are turned into their CP437
-// byte; a character the code page lacks, and a key the PC keyboard has not, give kNone. Never
-// kText, so the page has nothing more to wait for.
-KeyPress web_key_press(std::string_view key, std::string_view code, bool ctrl, bool alt);
 
 }  // namespace console::host

@@ -1,4 +1,4 @@
-#include "console/terminal/key_decoder.h"
+#include "console/stream/key_decoder.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "console/host/keymap.h"
 #include "console/keys.h"
 
-namespace console::terminal {
+namespace console::stream {
 
 namespace {
 
@@ -274,4 +274,4 @@ void KeyDecoder::step(std::uint8_t byte, std::vector<KeyStroke>& out) {
   }
 }
 
-}  // namespace console::terminal
+}  // namespace console::stream
