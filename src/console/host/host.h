@@ -1,4 +1,4 @@
-// What every real presentation shares, written once: the tick thread, the clocks, date and time,
+// What every real presentation shares, written once: the tick count, the clocks, date and time,
 // the environment, the keyboard buffer, the signals with Ctrl-Z, and the wait. A presentation
 // derives from Host and implements only what differs (see the hooks below).
 #pragma once
@@ -20,6 +20,7 @@ class Host : public Platform {
 
   std::uint16_t tick_count() final;
   const std::atomic<std::uint16_t>* tick_counter() final;
+  void tick_counter_done() final;
   std::uint64_t monotonic_ns() final;
   Date date() final;
   Time time() final;
@@ -34,7 +35,7 @@ class Host : public Platform {
   void present(const Frame& frame, const Changes& changes) final;
 
  protected:
-  // Starts the tick count.
+  // Starts the tick count (its counter's thread runs only while something counts against it).
   Host();
 
   // The keyboard buffer the presentation's key source fills; any thread may push.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/host/key_queue.h"
-#include "console/host/wake_pipe.h"
+#include "console/host/waker.h"
 #include "console/stream/key_decoder.h"
 
 namespace console::terminal {
