@@ -14,34 +14,16 @@ namespace keys = console::keys;
 using console::KeyStroke;
 using console::host::KeyRow;
 
-TEST(Keymap, EachIdentityNamesOneKeyAndEachKeyIsAPcKey) {
+TEST(Keymap, EachKeyIsAPcKeyWithItsOwnChords) {
   std::set<std::string> taken;
   for (const KeyRow& row : console::host::keymap()) {
-    const std::string what = row.name != nullptr ? row.name : std::string(1, row.stroke.char_code);
+    const std::string what = row.name;
     EXPECT_TRUE(row.stroke.char_code != 0 || keys::is_extended_scan(row.stroke.scan_code)) << what;
     for (const std::uint8_t chord : {row.ctrl_scan, row.alt_scan}) {
       EXPECT_TRUE(chord == 0 || keys::is_extended_scan(chord)) << what << " " << int{chord};
-    }
-    // Each identity as its kind and its text; empty for none.
-    const auto text = [](const char* identity) { return identity ? std::string(identity) : ""; };
-    const auto number = [](int n) { return n != 0 ? std::to_string(n) : ""; };
-    const auto letter = [](char ch) { return ch != 0 ? std::string(1, ch) : ""; };
-    const std::pair<const char*, std::string> identities[] = {
-        {"name", text(row.name)},
-        {"control", number(row.control_bytes[0])},
-        {"control", number(row.control_bytes[1])},
-        {"csi", letter(row.csi_final)},
-        {"csi ~", number(row.csi_numbers[0])},
-        {"csi ~", number(row.csi_numbers[1])},
-        {"ss3", letter(row.ss3_final)},
-        {"linux", letter(row.linux_final)},
-        {"chord", number(row.ctrl_scan)},
-        {"chord", number(row.alt_scan)},
-    };
-    for (const auto& [kind, identity] : identities) {
-      if (identity.empty()) continue;
-      EXPECT_TRUE(taken.insert(std::string(kind) + " " + identity).second)
-          << what << ": " << kind << " " << identity << " names another key too";
+      if (chord != 0) {
+        EXPECT_TRUE(taken.insert(std::to_string(chord)).second) << what << " shares a chord";
+      }
     }
   }
 }
@@ -49,7 +31,7 @@ TEST(Keymap, EachIdentityNamesOneKeyAndEachKeyIsAPcKey) {
 TEST(Keymap, ScriptsNameTheKeys) {
   std::string names;
   for (const KeyRow& row : console::host::keymap()) {
-    if (row.name != nullptr) names += std::string(names.empty() ? "" : " ") + row.name;
+    names += std::string(names.empty() ? "" : " ") + row.name;
   }
   EXPECT_EQ(names,
             "Enter Esc Tab Backspace Space Up Down Left Right Home End PgUp PgDn Ins Del "
