@@ -56,7 +56,8 @@ class Host : public Platform {
   virtual void service() {}
   // How it waits: at most until `deadline_ns`, and, with `for_key`, until a keystroke may have
   // arrived; it may return sooner. A signal must end the sleep at once: a presentation that
-  // sleeps in a poll of its own polls signal_pipe() too (signals.h) and drains it when readable.
+  // sleeps in a poll of its own polls signal_pipe()'s fd() too (signals.h) and drains it when
+  // readable.
   // Nothing else wakes the program thread: the waits above sleep to their deadline, however far.
   // The default sleeps on the keyboard buffer (or, for a pause, on the signals alone).
   virtual void sleep_until(std::uint64_t deadline_ns, bool for_key);

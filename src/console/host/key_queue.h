@@ -1,4 +1,4 @@
-// The keyboard buffer both real presentations fill from their input and the program empties.
+// The keyboard buffer every real presentation fills from its input and the program empties.
 #pragma once
 
 #include <array>
@@ -36,9 +36,9 @@ class KeyQueue {
   bool waiting() const;
   std::optional<KeyStroke> pop();
   // Waits until a keystroke is waiting (true), `deadline_ns` on the clock of `monotonic_ns` has
-  // come, `wake` is called, or `also` (when given) is readable, which it then drains (false,
+  // come, `wake` is called, or `also` (when given) is raised, which it then drains (false,
   // unless a keystroke is waiting by then). Takes no keystroke; a deadline already past returns at
-  // once. The host gives its signals' pipe as `also`, so that a signal ends the wait at once.
+  // once. The host gives its signals' waker as `also`, so that a signal ends the wait at once.
   bool wait_until(std::uint64_t deadline_ns, const Waker* also = nullptr);
   // Waits at most `timeout` for a keystroke, or until `wake` is called.
   std::optional<KeyStroke> wait_pop(std::chrono::milliseconds timeout);

@@ -31,12 +31,12 @@ void request_suspend();
 int take_interrupts();
 // Whether Ctrl-C was pressed and not yet taken, without taking it.
 bool interrupts_pending();
-// A pipe made readable by every Ctrl-C and ending signal, so that a thread can sleep until one
-// comes (the watchdog); nullptr before the handlers are installed. Whoever sleeps on it drains it.
+// A waker raised by every Ctrl-C and ending signal, so that a thread can sleep until one comes
+// (the watchdog); nullptr before the handlers are installed. Whoever sleeps on it drains it.
 const Waker* request_pipe();
-// Makes request_pipe() readable, for a request the program itself raises.
+// Raises request_pipe(), for a request the program itself raises.
 void wake_request_watch();
-// A pipe made readable by every signal the handlers take, whichever thread they run on: the
+// A waker raised by every signal the handlers take, whichever thread they run on: the
 // program thread's waits sleep on it as well, so that a signal wakes them at once and is acted on
 // (the flags below say what came). nullptr before the handlers are installed. The wait it wakes
 // drains it.
