@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting of every C++ file, builds into build/ with
 # warnings as errors (the browser page too, in build/web/), and runs the whole suite through
-# ctest; then the suite again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/,
-# all but the tmux, X server and browser tests: labels e2e and web), the whole tree once more with
-# clang (build-clang/, warnings as errors, not run), and a short fuzzing run of the key decoder.
+# ctest (ESLint and Prettier over the page's scripts among it: label lint); then the suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, all but the tmux, X server
+# and browser tests and the package: labels e2e, web and package; of the window's, those labelled
+# asan_window: the window at any size, and closed), the whole tree once more with clang
+# (build-clang/, warnings as errors, not run), and a short fuzzing run of the key decoder.
 # ctest runs as many tests at once as there are processors; the few that need a quiet machine run
 # alone (tests/CMakeLists.txt lists them).
 set -euo pipefail
@@ -12,8 +14,10 @@ set -euo pipefail
 # tests' full screen, which only a window manager grants. clang and its runtime: the second
 # compiler's warnings and the fuzzer. emscripten, chromium, dpkg-dev (to unpack libxmp's source
 # package) and npm (unless a node of its own brings one): the browser page and its tests.
+# debhelper, lintian and appstream: the Debian package, built and checked, and the
+# AppStream entry's validator.
 web_packages="emscripten chromium dpkg-dev$(command -v npm >/dev/null 2>&1 || echo ' npm')"
-TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils xvfb xdotool x11-apps strace xmp openmpt123 matchbox-window-manager clang clang-format libclang-rt-14-dev $web_packages" source "$(dirname "$0")/scripts/setup.sh"
+TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils xvfb xdotool x11-apps strace xmp openmpt123 matchbox-window-manager clang clang-format libclang-rt-14-dev debhelper lintian appstream $web_packages" source "$(dirname "$0")/scripts/setup.sh"
 
 echo "talvik: checking the formatting"
 (cd "$talvik_root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
@@ -26,7 +30,8 @@ echo "talvik: the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 talvik_build "$talvik_root/build-asan" all -DTALVIK_WERROR=ON -DTALVIK_SANITIZE=ON -DTALVIK_BENCH=OFF \
   -DTALVIK_WEB=OFF
 (cd "$talvik_root/build-asan" &&
-  ctest --output-on-failure --timeout 300 -j "$talvik_jobs" -LE 'e2e|web')
+  ctest --output-on-failure --timeout 300 -j "$talvik_jobs" -LE 'e2e|web|package' &&
+  ctest --output-on-failure --timeout 300 -j "$talvik_jobs" -L asan_window)
 
 echo "talvik: the whole tree with clang"
 CC=clang CXX=clang++ talvik_build "$talvik_root/build-clang" all -DTALVIK_WERROR=ON -DTALVIK_WEB=OFF

@@ -1,4 +1,4 @@
-// The tables of the figures, as the README shows them, built from figure lines alone.
+// The tables of the figures, as bench/README.md shows them, built from figure lines alone.
 #pragma once
 
 #include <vector>

@@ -1,7 +1,7 @@
-// Measures the real player: CPU time its audio callback spends per second of audio, and the time
-// from start_music to the first audible sample. Uses SDL's disk output unless SDL_AUDIODRIVER
-// names another, so it runs on machines without sound. Prints one "name value unit" line a
-// figure; lines starting with "#" say what was run.
+// Measures the real player: CPU time its audio callback spends per second of audio, the time
+// from start_music to the first audible sample, and how long stop_module takes. Uses SDL's disk
+// output unless SDL_AUDIODRIVER names another, so it runs on machines without sound. Prints one
+// "name value unit" line a figure; lines starting with "#" say what was run.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,13 +17,13 @@
 #include "console/offscreen/offscreen_platform.h"
 #include "console/platform.h"
 #include "music/playback_meter.h"
-#include "music/xmp_sdl_player.h"
+#include "music/sdl_module_player.h"
 #include "reader/reader.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using music::XmpSdlPlayer;
+using music::SdlModulePlayer;
 
 constexpr double kRate = 10000;
 
@@ -37,12 +37,12 @@ void report_callback_cost(const std::string& how, const music::PlaybackFigures& 
   std::printf("# %s: %.1f s of audio in %.2f s\n", how.c_str(), audio, wall_seconds);
   bench::print_figure("music_callback_cpu_" + how, cpu_us / audio, "us/s");
   bench::print_figure("music_callback_buffer_" + how,
-                      cpu_us / (figures.frames / double(XmpSdlPlayer::kFramesPerBuffer)), "us");
+                      cpu_us / (figures.frames / double(SdlModulePlayer::kFramesPerBuffer)), "us");
 }
 
 music::PlaybackFigures play_for(double audio_seconds, double& wall_seconds) {
   music::PlaybackMeter meter;
-  XmpSdlPlayer player;
+  SdlModulePlayer player;
   player.measure_with(&meter);
   player.detect_sound_devices();
   player.set_channel_volumes(255, 255, 255, 255);
@@ -55,7 +55,7 @@ music::PlaybackFigures play_for(double audio_seconds, double& wall_seconds) {
   const auto start = std::chrono::steady_clock::now();
   while (seconds_of_audio(meter.figures()) < audio_seconds) std::this_thread::sleep_for(5ms);
   wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (player.output_position() != XmpSdlPlayer::kDefaultOutput) {
+  if (player.output_position() != SdlModulePlayer::kDefaultOutput) {
     std::printf("# playing on output %d, not the default output\n", player.output_position());
   }
   return meter.figures();
@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
     ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
   }
   std::printf("# music_bench: audio driver %s, %d frames a buffer (%.1f ms)\n",
-              disk ? "disk (to /dev/null)" : driver, XmpSdlPlayer::kFramesPerBuffer,
-              XmpSdlPlayer::kFramesPerBuffer / kRate * 1e3);
+              disk ? "disk (to /dev/null)" : driver, SdlModulePlayer::kFramesPerBuffer,
+              SdlModulePlayer::kFramesPerBuffer / kRate * 1e3);
 
   double wall = 0;
   if (disk) {
@@ -95,12 +95,12 @@ int main(int argc, char** argv) {
   report_callback_cost("real_time", real_time, wall);
 
   constexpr int kRuns = 15;
-  std::vector<double> to_sound, start_call;
+  std::vector<double> to_sound, start_call, stop_call;
   for (int i = 0; i < kRuns; ++i) {
     // No keys and an empty environment: start_music needs only the environment.
     console::offscreen::OffscreenPlatform platform;
     music::PlaybackMeter meter;
-    XmpSdlPlayer player;
+    SdlModulePlayer player;
     player.measure_with(&meter);
     reader::Reader reader(platform, player);
     const auto start = std::chrono::steady_clock::now();
@@ -118,6 +118,11 @@ int main(int argc, char** argv) {
     }
     to_sound.push_back((audible - start_ns) / 1e6);
     start_call.push_back(std::chrono::duration<double, std::milli>(returned - start).count());
+    const auto stopping = std::chrono::steady_clock::now();
+    player.stop_module();
+    stop_call.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopping)
+            .count());
   }
   auto summary = [](const std::string& name, std::vector<double> ms) {
     if (ms.empty()) return;
@@ -131,6 +136,9 @@ int main(int argc, char** argv) {
   summary("music_start_music_return", start_call);
   summary("music_first_audible", to_sound);
   std::printf("# a device then adds up to one buffer, %.1f ms, before it is heard\n",
-              XmpSdlPlayer::kFramesPerBuffer / kRate * 1e3);
+              SdlModulePlayer::kFramesPerBuffer / kRate * 1e3);
+  std::printf(
+      "# stop_module while the tune plays, until the output is silent and the tune freed\n");
+  summary("music_stop_module", stop_call);
   return 0;
 }

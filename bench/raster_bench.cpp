@@ -1,5 +1,6 @@
 // Measures the shared rasteriser: the time to draw a whole 720 x 400 screen from its cells,
-// and one cell alone, against a plain copy of the 1.15 MB it writes.
+// and one cell alone, against a plain copy of the 1.15 MB it writes; and the picture placed in
+// a drawable area: scaled twice, or shrunk by averaging into areas smaller than the screen.
 // Prints one "name value unit" line a figure.
 #include <algorithm>
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "console/raster/placement.h"
 #include "console/raster/rasteriser.h"
 
 namespace {
@@ -67,5 +69,33 @@ int main() {
   std::printf("plain_copy_of_the_pixels %.1f us\n", copied / 1000);
   std::printf("rasterise_over_copy %.2f ratio\n", shown / copied);
   std::printf("rasterise_cell %.1f ns\n", row_of_cells / kCellsTimed);
+
+  // The whole picture into an area of each size, and one cell (its pixels, and those shared
+  // with its neighbours when shrunk), as a present of a whole screen or of a changed cell.
+  struct Size {
+    const char* name;
+    int width, height;
+  };
+  for (const Size& size :
+       {Size{"1440x800", 1440, 800}, Size{"719x400", 719, 400}, Size{"640x480", 640, 480},
+        Size{"360x200", 360, 200}, Size{"100x100", 100, 100}, Size{"1x1", 1, 1}}) {
+    using console::raster::placement_in;
+    const console::raster::Placement place = placement_in(size.width, size.height);
+    std::vector<std::uint32_t> area(static_cast<std::size_t>(size.width) * size.height);
+    const std::size_t pitch = static_cast<std::size_t>(size.width) * sizeof(std::uint32_t);
+    const double whole = median_ns(201, [&] {
+      console::raster::draw_placed(pixels, place, place.picture, area.data(), pitch);
+      sink = sink + area[area.size() / 2];
+    });
+    const console::raster::PixelRect cell =
+        place.area_of({39 * console::raster::kCellWidth, 11 * console::raster::kCellHeight,
+                       console::raster::kCellWidth, console::raster::kCellHeight});
+    const double one = median_ns(2001, [&] {
+      console::raster::draw_placed(pixels, place, cell, area.data(), pitch);
+      sink = sink + area[area.size() / 2];
+    });
+    std::printf("place_full_screen_%s %.1f us\n", size.name, whole / 1000);
+    std::printf("place_one_cell_%s %.2f us\n", size.name, one / 1000);
+  }
   return 0;
 }

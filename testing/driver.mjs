@@ -11,6 +11,8 @@
 //   plain-server      the page's folder is served by Python's http.server instead, a plain static
 //                     server (no isolation headers, no compression; clock and no-tune do not hold)
 //   no-service-worker the page runs in a browser without service workers
+//   at-path PATH      the page is opened at PATH on the server ("some/path/talvik/"): the folder
+//                     served is then the one that holds it there
 //   bypass-service-worker  the browser loads everything from the server, past the page's worker
 //   record            the page's audio output is recorded from its first sample
 //   display DISPLAY   a browser window on that X display (not headless), which lets audio start
@@ -65,10 +67,27 @@ const here = dirname(fileURLToPath(import.meta.url));
 const { serve } = await import(join(here, '../web/serve.mjs'));
 const puppeteer = createRequire(join(nodeModules, 'index.js'))('puppeteer-core');
 
-const options = { clock: null, noTune: false, record: false, display: null, width: 1500,
-                  height: 900, scripts: [], isolate: true, plainServer: false,
-                  noServiceWorker: false, bypassServiceWorker: false, phone: null };
-let browser = null, page = null, session = null, server = null, loads = 0, other = null;
+const options = {
+  clock: null,
+  noTune: false,
+  record: false,
+  display: null,
+  width: 1500,
+  height: 900,
+  scripts: [],
+  isolate: true,
+  plainServer: false,
+  noServiceWorker: false,
+  bypassServiceWorker: false,
+  phone: null,
+  path: '',
+};
+let browser = null,
+  page = null,
+  session = null,
+  server = null,
+  loads = 0,
+  other = null;
 // Every response from the network, whichever of the browser's targets asked for it.
 const responses = [];
 
@@ -77,7 +96,11 @@ const responses = [];
 async function inPage(fn, ...args) {
   const expression = `(${fn})(...${JSON.stringify(args)})`;
   const { result, exceptionDetails } = await session.send('Runtime.evaluate', {
-    expression, returnByValue: true, awaitPromise: true, userGesture: false });
+    expression,
+    returnByValue: true,
+    awaitPromise: true,
+    userGesture: false,
+  });
   if (exceptionDetails) {
     throw new Error(exceptionDetails.exception?.description || exceptionDetails.text);
   }
@@ -135,15 +158,22 @@ async function serveFolder() {
       return bytes;
     },
   });
-  server = { stop: () => { served.server.close(); served.server.closeAllConnections(); } };
+  server = {
+    stop: () => {
+      served.server.close();
+      served.server.closeAllConnections();
+    },
+  };
   return served.url;
 }
 
 // The page's folder served by Python's http.server on a free port of its choosing.
 async function servePlainly() {
-  const python = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-                                   '--directory', pageFolder],
-                       { stdio: ['ignore', 'pipe', 'ignore'] });
+  const python = spawn(
+    'python3',
+    ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', pageFolder],
+    { stdio: ['ignore', 'pipe', 'ignore'] },
+  );
   server = { stop: () => python.kill() };
   const lines = createInterface({ input: python.stdout });
   for await (const line of lines) {
@@ -166,36 +196,48 @@ async function countedFront(upstream) {
     const { socket } = response;
     const startedAt = socket.bytesWritten;
     const forward = httpRequest(
-      { hostname, port, agent, method: request.method, path: request.url, headers: request.headers },
+      {
+        hostname,
+        port,
+        agent,
+        method: request.method,
+        path: request.url,
+        headers: request.headers,
+      },
       (answer) => {
         response.writeHead(answer.statusCode, answer.statusMessage, answer.rawHeaders);
         answer.pipe(response);
-      });
+      },
+    );
     forward.on('error', () => response.destroy());
     response.on('finish', () => {
-      responses.push({ path: new URL(request.url, upstream).pathname,
-                       status: response.statusCode,
-                       bytes: socket.bytesWritten - startedAt,
-                       target: request.headers['sec-fetch-dest'] ?? '' });
+      responses.push({
+        path: new URL(request.url, upstream).pathname,
+        status: response.statusCode,
+        bytes: socket.bytesWritten - startedAt,
+        target: request.headers['sec-fetch-dest'] ?? '',
+      });
     });
     request.pipe(forward);
   });
   await new Promise((resolve) => front.listen(0, '127.0.0.1', resolve));
   const stopUpstream = server.stop;
-  server = { stop: () => {
-    front.close();
-    front.closeAllConnections();
-    agent.destroy();
-    stopUpstream();
-  } };
+  server = {
+    stop: () => {
+      front.close();
+      front.closeAllConnections();
+      agent.destroy();
+      stopUpstream();
+    },
+  };
   return `http://127.0.0.1:${front.address().port}/`;
 }
 
 // Waits until the page shows its first frame or says it cannot run; a reload on the way (the
 // page's own, for isolation) starts the wait again.
 async function shown() {
-  const ready = () => window.talvik?.framesDrawn > 0 ||
-                      document.getElementById('unisolated')?.hidden === false;
+  const ready = () =>
+    window.talvik?.framesDrawn > 0 || document.getElementById('unisolated')?.hidden === false;
   for (const until = Date.now() + 15000; ;) {
     if (await inPage(ready).catch(() => false)) return;
     if (Date.now() > until) throw new Error('no frame within 15 s');
@@ -210,10 +252,13 @@ async function open(query) {
     executablePath: chromium,
     headless: !windowed,
     // Chromium's sandbox refuses to start as root, and only there is it left off.
-    args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
-           '--enable-blink-features=ForceEagerMeasureMemory',
-           `--autoplay-policy=${windowed ? 'document-user-activation-required'
-                                         : 'no-user-gesture-required'}`],
+    args: [
+      ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
+      '--enable-blink-features=ForceEagerMeasureMemory',
+      `--autoplay-policy=${
+        windowed ? 'document-user-activation-required' : 'no-user-gesture-required'
+      }`,
+    ],
     env: { ...process.env, TZ: 'UTC', ...(windowed ? { DISPLAY: options.display } : {}) },
   });
   page = await browser.newPage();
@@ -222,7 +267,9 @@ async function open(query) {
   page.on('console', (message) => {
     if (message.type() === 'error') process.stderr.write(`page console: ${message.text()}\n`);
   });
-  page.on('load', () => { ++loads; });
+  page.on('load', () => {
+    ++loads;
+  });
   session = await page.createCDPSession();
   if (options.bypassServiceWorker) await page.setBypassServiceWorker(true);
   if (options.noServiceWorker) {
@@ -233,7 +280,9 @@ async function open(query) {
   if (options.record) await page.evaluateOnNewDocument(hookAudio, RECORDER);
   for (const script of options.scripts) await page.evaluateOnNewDocument(script);
   const [search, hash] = (query || '').split('#');
-  await page.goto(url + (search ? `?${search}` : '') + (hash !== undefined ? `#${hash}` : ''));
+  await page.goto(
+    url + options.path + (search ? `?${search}` : '') + (hash !== undefined ? `#${hash}` : ''),
+  );
   await shown();
 }
 
@@ -244,12 +293,18 @@ async function reload() {
 
 // The middle of a cell of the screen, in the page's CSS pixels.
 async function cellPoint(column, row) {
-  return inPage((c, r) => {
-    const rect = document.getElementById('screen').getBoundingClientRect();
-    const { columns, rows } = window.talvik.layout.frame;
-    return { x: rect.left + (c - 0.5) * rect.width / columns,
-             y: rect.top + (r - 0.5) * rect.height / rows };
-  }, column, row);
+  return inPage(
+    (c, r) => {
+      const rect = document.getElementById('screen').getBoundingClientRect();
+      const { columns, rows } = window.talvik.layout.frame;
+      return {
+        x: rect.left + ((c - 0.5) * rect.width) / columns,
+        y: rect.top + ((r - 0.5) * rect.height) / rows,
+      };
+    },
+    column,
+    row,
+  );
 }
 
 async function press(names) {
@@ -265,8 +320,8 @@ async function press(names) {
 // draw another frame in between.
 async function frame(path) {
   const f = await inPage((withPixels) => {
-    const shown = window.talvik.frame();
-    if (!shown) return null;
+    const onCanvas = window.talvik.frame();
+    if (!onCanvas) return null;
     let pixels = null;
     if (withPixels) {
       // The picture at its own size, before any scaling to the window.
@@ -278,14 +333,25 @@ async function frame(path) {
       }
       pixels = btoa(pixels);
     }
-    return { ...shown, drawnMs: window.talvik.lastFrameMs, pixels };
+    return { ...onCanvas, drawnMs: window.talvik.lastFrameMs, pixels };
   }, Boolean(path));
   if (!f) return 'none';
   if (path) await writeFile(path, Buffer.from(f.pixels, 'base64'));
   const hex = Buffer.from(f.cells).toString('hex');
   const c = f.cursor;
-  return [f.sequence, c.column, c.row, c.start, c.end, c.visible ? 1 : 0, f.blinkPhase ? 1 : 0,
-          f.cursorPhase ? 1 : 0, f.publishedMs.toFixed(3), f.drawnMs.toFixed(3), hex].join(' ');
+  return [
+    f.sequence,
+    c.column,
+    c.row,
+    c.start,
+    c.end,
+    c.visible ? 1 : 0,
+    f.blinkPhase ? 1 : 0,
+    f.cursorPhase ? 1 : 0,
+    f.publishedMs.toFixed(3),
+    f.drawnMs.toFixed(3),
+    hex,
+  ].join(' ');
 }
 
 async function samples(path) {
@@ -312,16 +378,39 @@ async function run(line) {
   const [command, ...rest] = line.split(' ');
   const argument = rest.join(' ');
   switch (command) {
-    case 'clock': options.clock = argument; return '';
-    case 'no-tune': options.noTune = true; return '';
-    case 'no-isolation': options.isolate = false; return '';
-    case 'plain-server': options.plainServer = true; return '';
-    case 'no-service-worker': options.noServiceWorker = true; return '';
-    case 'bypass-service-worker': options.bypassServiceWorker = true; return '';
-    case 'record': options.record = true; return '';
-    case 'display': options.display = argument; return '';
-    case 'script': options.scripts.push(argument); return '';
-    case 'viewport': [options.width, options.height] = rest.map(Number); return '';
+    case 'clock':
+      options.clock = argument;
+      return '';
+    case 'no-tune':
+      options.noTune = true;
+      return '';
+    case 'no-isolation':
+      options.isolate = false;
+      return '';
+    case 'plain-server':
+      options.plainServer = true;
+      return '';
+    case 'no-service-worker':
+      options.noServiceWorker = true;
+      return '';
+    case 'at-path':
+      options.path = argument;
+      return '';
+    case 'bypass-service-worker':
+      options.bypassServiceWorker = true;
+      return '';
+    case 'record':
+      options.record = true;
+      return '';
+    case 'display':
+      options.display = argument;
+      return '';
+    case 'script':
+      options.scripts.push(argument);
+      return '';
+    case 'viewport':
+      [options.width, options.height] = rest.map(Number);
+      return '';
     case 'phone': {
       const [width, height, deviceScaleFactor] = rest.map(Number);
       options.phone = { width, height, deviceScaleFactor, isMobile: true, hasTouch: true };
@@ -354,50 +443,78 @@ async function run(line) {
     }
     case 'resize': {
       const [width, height, ratio] = rest.map(Number);
-      await page.setViewport({ ...(options.phone ?? {}), width, height,
-                               ...(ratio ? { deviceScaleFactor: ratio } : {}) });
+      await page.setViewport({
+        ...(options.phone ?? {}),
+        width,
+        height,
+        ...(ratio ? { deviceScaleFactor: ratio } : {}),
+      });
       return '';
     }
     case 'hide':
-      other = other ?? await browser.newPage();
+      other = other ?? (await browser.newPage());
       await other.bringToFront();
       return '';
-    case 'show': await page.bringToFront(); return '';
+    case 'show':
+      await page.bringToFront();
+      return '';
     case 'tap': {
       const element = await page.$(argument);
       if (!element) throw new Error(`no element ${argument}`);
       await element.tap();
       return '';
     }
-    case 'open': await open(argument); return '';
-    case 'reload': await reload(); return '';
-    case 'stop-server': server.stop(); return '';
-    case 'loads': return String(loads);
+    case 'open':
+      await open(argument);
+      return '';
+    case 'reload':
+      await reload();
+      return '';
+    case 'stop-server':
+      server.stop();
+      return '';
+    case 'loads':
+      return String(loads);
     case 'installability': {
       const [manifest, installability] = await Promise.all([
-        session.send('Page.getAppManifest'), session.send('Page.getInstallabilityErrors')]);
-      return JSON.stringify({ url: manifest.url, errors: manifest.errors,
-                              installability: installability.installabilityErrors });
+        session.send('Page.getAppManifest'),
+        session.send('Page.getInstallabilityErrors'),
+      ]);
+      return JSON.stringify({
+        url: manifest.url,
+        errors: manifest.errors,
+        installability: installability.installabilityErrors,
+      });
     }
-    case 'press': await press(rest); return '';
-    case 'frame': return frame(argument);
+    case 'press':
+      await press(rest);
+      return '';
+    case 'frame':
+      return frame(argument);
     case 'screenshot': {
       const [x, y, width, height] = rest.slice(1).map(Number);
-      await page.screenshot({ path: rest[0], ...(rest.length === 5 ? { clip: { x, y, width, height } } : {}) });
+      await page.screenshot({
+        path: rest[0],
+        ...(rest.length === 5 ? { clip: { x, y, width, height } } : {}),
+      });
       return '';
     }
-    case 'samples': return String(await samples(argument));
+    case 'samples':
+      return String(await samples(argument));
     case 'status': {
       const status = await inPage(() => window.talvik.status);
       return status === null ? 'none' : String(status);
     }
-    case 'eval': return JSON.stringify(await inPage(new Function(`return (${argument});`)));
+    case 'eval':
+      return JSON.stringify(await inPage(new Function(`return (${argument});`)));
     case 'transfer':
       return String(responses.reduce((sum, r) => sum + r.bytes, 0));
-    case 'responses': return JSON.stringify(responses);
+    case 'responses':
+      return JSON.stringify(responses);
     case 'clipboard': {
-      await browser.defaultBrowserContext().overridePermissions(new URL(page.url()).origin,
-                                                                 ['clipboard-read']);
+      await browser
+        .defaultBrowserContext()
+        .overridePermissions(new URL(page.url()).origin, ['clipboard-read']);
       return JSON.stringify(await page.evaluate(() => navigator.clipboard.readText()));
     }
     case 'accessibility': {
@@ -409,7 +526,8 @@ async function run(line) {
       walk(await page.accessibility.snapshot());
       return JSON.stringify(names);
     }
-    default: throw new Error(`unknown command ${command}`);
+    default:
+      throw new Error(`unknown command ${command}`);
   }
 }
 

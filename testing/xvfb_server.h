@@ -7,10 +7,11 @@
 
 namespace testing_support {
 
-// Xvfb on a display number it picks itself, with a 1600 x 1000 screen (room for the 2x window).
+// Xvfb on a display number it picks itself, with a 1600 x 1000 screen (room for the 2x window)
+// unless told another ("640x480x24": width, height and depth).
 class XvfbServer {
  public:
-  XvfbServer();
+  explicit XvfbServer(const std::string& screen = "1600x1000x24");
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;

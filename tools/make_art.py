@@ -35,6 +35,9 @@ WANTED_INK = WANTED_TOTAL - WANTED[SPACE]  # 5642 shaded cells
 HEADING = "8.2 Kewl Ascii Art"
 CAPTION = "Lift-Off!!"
 CAPTION_LINE = " " * 29 + "....." + CAPTION + "....."
+# What the picture shows, for whoever cannot see it (a screen reader, the plain version).
+DESCRIPTION = ("A rocket lifts off beside its launch tower, in shades of grey: a pointed nose, "
+               "portholes down its body, fins at its foot, and flame and billowing smoke beneath it.")
 
 # 0-based columns. The rocket's axis is screen column 40, the last column a line may start in,
 # so the nose's tip can stand alone on the first line.
@@ -472,6 +475,18 @@ def cpp_literal(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
+def wrapped_literal(text, width):
+    """text as C++ string literals of at most width characters each, split after a space."""
+    pieces, piece = [], ""
+    for word in text.split(" "):
+        if piece and len(cpp_literal(piece + word)) > width:
+            pieces.append(piece)
+            piece = ""
+        piece += word + " "
+    pieces.append(piece[:-1])
+    return [cpp_literal(p) for p in pieces]
+
+
 def cpp_text(lines):
     out = [
         "// The art page's picture, a rocket lifting off from its launch tower, and its caption.",
@@ -492,6 +507,12 @@ def cpp_text(lines):
         "",
         "constexpr std::string_view kArtHeading = %s;" % cpp_literal(HEADING),
         "constexpr std::string_view kArtCaption = %s;" % cpp_literal(CAPTION_LINE),
+        "constexpr std::string_view kArtCaptionWords = %s;" % cpp_literal(CAPTION),
+        "constexpr std::string_view kArtDescription =",
+    ]
+    out += ["    " + piece for piece in wrapped_literal(DESCRIPTION, 88)]
+    out[-1] += ";"
+    out += [
         "",
         "}  // namespace",
         "",
@@ -500,6 +521,8 @@ def cpp_text(lines):
         "std::string_view art_heading() { return kArtHeading; }",
         "",
         "std::string_view art_caption_line() { return kArtCaption; }",
+        "",
+        "ArtWords art_words() { return {kArtCaptionWords, kArtDescription}; }",
         "",
         "}  // namespace reader",
     ]

@@ -51,3 +51,22 @@ ExternalProject_Add(talvik_web
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   DEPENDS talvik_raster talvik_web_text)
+
+# The page as a release: talvik-web-VERSION.tar.gz and .zip in this build's folder, each one
+# folder to copy to any static host, at any path.
+include(${PROJECT_SOURCE_DIR}/web/page_files.cmake)
+set(web_dist_files ${TALVIK_PAGE_FILES} service_worker.js)
+list(JOIN web_dist_files "|" web_dist_files)
+set(TALVIK_WEB_DIST_NAME "talvik-web-${PROJECT_VERSION}")
+set(TALVIK_WEB_DIST_README "${PROJECT_BINARY_DIR}/web_dist/README")
+configure_file(${PROJECT_SOURCE_DIR}/web/HOSTING.txt.in "${TALVIK_WEB_DIST_README}" @ONLY)
+add_custom_target(talvik_web_dist ALL
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${TALVIK_WEB_PAGE_DIR} -DFILES=${web_dist_files}
+          "-DEXTRA=${PROJECT_SOURCE_DIR}/COPYING|${PROJECT_SOURCE_DIR}/NOTICE"
+          -DREADME=${TALVIK_WEB_DIST_README} -DOUT_DIR=${PROJECT_BINARY_DIR}
+          -DNAME=${TALVIK_WEB_DIST_NAME} -P ${PROJECT_SOURCE_DIR}/web/web_dist.cmake
+  DEPENDS talvik_web ${PROJECT_SOURCE_DIR}/web/web_dist.cmake
+  BYPRODUCTS ${PROJECT_BINARY_DIR}/${TALVIK_WEB_DIST_NAME}.tar.gz
+             ${PROJECT_BINARY_DIR}/${TALVIK_WEB_DIST_NAME}.zip
+  COMMENT "The page's release archives, ${TALVIK_WEB_DIST_NAME}.tar.gz and .zip"
+  VERBATIM)

@@ -1,20 +1,28 @@
 # The browser page's files, listed once. TALVIK_PAGE_SOURCES: the page's own files here in web/
-# (its markup, its scripts by concern, its manifest), copied into the page's folder as they are.
-# TALVIK_PAGE_FILES: every file of that folder, the page first, which its service worker keeps for
-# use offline (web/page_worker.cmake writes them into it); the worker itself is the one file more.
+# (its markup, its manifest, and its scripts: ES modules, which index.html reaches through the one
+# it loads, page/main.js), copied into the page's folder as they are. TALVIK_PAGE_FILES: every
+# file of that folder, the page first, which its service worker keeps for use offline
+# (web/page_worker.cmake writes them into it); the worker itself is the one file more.
 set(TALVIK_PAGE_SOURCES
   index.html
-  isolation.js
   manifest.webmanifest
   page/bridge.js
+  page/fullscreen.js
+  page/isolation.js
+  page/key_policy.js
+  page/keypad.js
   page/keys.js
+  page/live_region.js
   page/location.js
+  page/main.js
   page/pointer.js
+  page/program.js
   page/ring_player.js
   page/screen.js
   page/sound.js
   page/start.js
   page/text_layer.js
+  page/touch.js
   page/wait.js
 )
 set(TALVIK_PAGE_FILES "")

@@ -46,7 +46,7 @@ class Missing extends Error {}
 
 // The path of a request's address, decoded ("/a b.html"), or null when it does not decode or
 // holds what no file name may (a NUL).
-function request_path(url) {
+function requestPath(url) {
   let raw = url;
   if (!raw.startsWith('/')) {
     // The absolute form a proxy would send ("http://archive.example/path"); "*" and the like have no path.
@@ -66,12 +66,12 @@ function request_path(url) {
   return path.includes('\0') ? null : path;
 }
 
-export function serve(folder, { port = 0, transform = null, isolate = true } = {}) {
+export function serve(folderPath, { port = 0, transform = null, isolate = true } = {}) {
   const isolation = isolate ? ISOLATION_HEADERS : {};
   // By name: what was read, from which real file, and that file's identity and time when it was,
   // so an unchanged file is not read again and a changed one is.
   const cache = new Map();
-  const rootReady = realpath(folder);
+  const rootReady = realpath(folderPath);
 
   // The file `name` ("/index.html") names, opened, or Missing. The real path is checked, then
   // the file is opened without following a link and without waiting (a FIFO would block), and
@@ -112,8 +112,13 @@ export function serve(folder, { port = 0, transform = null, isolate = true } = {
       const { real, handle, stats } = found;
       if (!stats.isFile()) throw new Missing();
       const known = cache.get(name);
-      if (known && known.real === real && known.ino === stats.ino && known.size === stats.size &&
-          known.mtimeMs === stats.mtimeMs) {
+      if (
+        known &&
+        known.real === real &&
+        known.ino === stats.ino &&
+        known.size === stats.size &&
+        known.mtimeMs === stats.mtimeMs
+      ) {
         return { file: known, folder };
       }
       let bytes = await handle.readFile();
@@ -123,8 +128,14 @@ export function serve(folder, { port = 0, transform = null, isolate = true } = {
       }
       const digest = createHash('sha256').update(bytes).digest('base64url').slice(0, 22);
       const file = {
-        real, ino: stats.ino, size: stats.size, mtimeMs: stats.mtimeMs, name, bytes,
-        gzipped: gzipSync(bytes, { level: 9 }), etag: `"${digest}"`,
+        real,
+        ino: stats.ino,
+        size: stats.size,
+        mtimeMs: stats.mtimeMs,
+        name,
+        bytes,
+        gzipped: gzipSync(bytes, { level: 9 }),
+        etag: `"${digest}"`,
         modified: new Date(Math.floor(stats.mtimeMs / 1000) * 1000),
       };
       cache.set(name, file);
@@ -150,18 +161,20 @@ export function serve(folder, { port = 0, transform = null, isolate = true } = {
 
   function answer(response, status, headers, text) {
     response.writeHead(status, {
-      ...isolation, ...headers, 'Content-Type': 'text/plain; charset=utf-8',
+      ...isolation,
+      ...headers,
+      'Content-Type': 'text/plain; charset=utf-8',
       'Content-Length': Buffer.byteLength(text),
     });
     response.end(text);
   }
 
-  async function handle(request, response) {
+  async function respond(request, response) {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       answer(response, 405, { Allow: 'GET, HEAD' }, 'only GET and HEAD\n');
       return;
     }
-    const path = request_path(request.url);
+    const path = requestPath(request.url);
     if (path === null) {
       answer(response, 400, {}, 'bad address\n');
       return;
@@ -172,8 +185,10 @@ export function serve(folder, { port = 0, transform = null, isolate = true } = {
     try {
       ({ file, folder } = await load(name));
     } catch (error) {
-      if (!(error instanceof Missing) && !['ENOENT', 'ENOTDIR', 'ELOOP', 'EACCES']
-          .includes(error.code)) {
+      if (
+        !(error instanceof Missing) &&
+        !['ENOENT', 'ENOTDIR', 'ELOOP', 'EACCES'].includes(error.code)
+      ) {
         throw error;
       }
       answer(response, 404, {}, 'not found\n');
@@ -211,7 +226,7 @@ export function serve(folder, { port = 0, transform = null, isolate = true } = {
   }
 
   const server = createServer((request, response) => {
-    handle(request, response).catch((error) => {
+    respond(request, response).catch((error) => {
       // One request's failure is that request's alone; the server goes on.
       console.error(`talvik: ${request.method} ${request.url}: ${error.message}`);
       if (!response.headersSent) {

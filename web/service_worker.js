@@ -45,27 +45,33 @@ async function fetchFile(name) {
 }
 
 self.addEventListener('install', (event) => {
-  event.waitUntil((async () => {
-    const cache = await caches.open(CACHE);
-    await Promise.all(Object.keys(FILES).map(async (name) => {
-      const response = await fetchFile(name).catch(() => null);
-      if (response?.ok) {
-        await cache.put(name, response);
-      } else if (!OPTIONAL.has(name)) {
-        throw new Error(`the page's ${name} cannot be loaded`);
-      }
-    }));
-    await self.skipWaiting();
-  })());
+  event.waitUntil(
+    (async () => {
+      const cache = await caches.open(CACHE);
+      await Promise.all(
+        Object.keys(FILES).map(async (name) => {
+          const response = await fetchFile(name).catch(() => null);
+          if (response?.ok) {
+            await cache.put(name, response);
+          } else if (!OPTIONAL.has(name)) {
+            throw new Error(`the page's ${name} cannot be loaded`);
+          }
+        }),
+      );
+      await self.skipWaiting();
+    })(),
+  );
 });
 
 self.addEventListener('activate', (event) => {
-  event.waitUntil((async () => {
-    for (const name of await caches.keys()) {
-      if (name.startsWith(CACHE_PREFIX) && name !== CACHE) await caches.delete(name);
-    }
-    await self.clients.claim();
-  })());
+  event.waitUntil(
+    (async () => {
+      for (const name of await caches.keys()) {
+        if (name.startsWith(CACHE_PREFIX) && name !== CACHE) await caches.delete(name);
+      }
+      await self.clients.claim();
+    })(),
+  );
 });
 
 function isolated(response) {
@@ -73,8 +79,11 @@ function isolated(response) {
   if (response.status === 0) return response;
   const headers = new Headers(response.headers);
   for (const [name, value] of Object.entries(ISOLATION)) headers.set(name, value);
-  return new Response(response.body,
-                      { status: response.status, statusText: response.statusText, headers });
+  return new Response(response.body, {
+    status: response.status,
+    statusText: response.statusText,
+    headers,
+  });
 }
 
 async function respond(request) {

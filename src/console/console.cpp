@@ -209,6 +209,17 @@ void Console::set_pointer_targets(const PointerTargets& targets) {
   pointer_targets_pending_ = true;
 }
 
+void Console::set_meaning(const ScreenMeaning& meaning) {
+  meaning_ = meaning;
+  platform_.set_meaning(meaning_);
+}
+
+void Console::set_meaning_highlight(std::size_t item) {
+  if (meaning_.kind != ScreenMeaning::Kind::kMenu || meaning_.highlighted == item) return;
+  meaning_.highlighted = item;
+  platform_.set_meaning(meaning_);
+}
+
 void Console::clear_pointer_targets() {
   pointer_targets_ = {};
   pointer_targets_pending_ = false;

@@ -109,6 +109,12 @@ class Console {
   void present();
   // Tells the presentation where the reader now is; it names the place with the next present.
   void set_location(const Location& where) { platform_.set_location(where); }
+  // Tells the presentation what the screen now means, and keeps it for the changes below.
+  void set_meaning(const ScreenMeaning& meaning);
+  // The menu said last has its highlight on item `item` (1-based) now; nothing when the meaning
+  // said last is not a menu's, or already says so.
+  void set_meaning_highlight(std::size_t item);
+  const ScreenMeaning& meaning() const { return meaning_; }
 
   // The wait as set, until the presentation says the user wants another (Platform::wanted_wait),
   // which every key test and every pause looks at.
@@ -139,6 +145,7 @@ class Console {
   void run_passes(std::uint16_t ms, KeepGoing keep_going);
 
   Platform& platform_;
+  ScreenMeaning meaning_;
   TextScreen screen_{};
   std::array<TextScreen, 2> snapshots_{};
   std::uint8_t attribute_ = 0x07;

@@ -14,6 +14,7 @@
 #include <span>
 #include <string_view>
 
+#include "console/screen_meaning.h"
 #include "console/text_screen.h"
 
 namespace console {
@@ -167,6 +168,10 @@ class Platform {
   // The reader has moved (a menu or a page has opened): a presentation that names the place
   // somewhere (a title bar, a page's address) names the new one.
   virtual void set_location(const Location& /*where*/) {}
+  // The screen now means this (console/screen_meaning.h): a presentation that says it somewhere
+  // (a page's accessibility tree and reading view, a title) takes what it needs. Said as a menu
+  // opens and as its highlight moves, as a page is shown and as its prompt waits.
+  virtual void set_meaning(const ScreenMeaning& /*meaning*/) {}
 };
 
 }  // namespace console

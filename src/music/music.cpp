@@ -1,5 +1,6 @@
 #include "music/music.h"
 
+#include <string>
 #include <string_view>
 
 namespace music {
@@ -35,6 +36,10 @@ void Music::start_music() {
   music_playing_ = false;
   if (running_under_windows()) {
     console_.set_colors(12, 0);
+    console::ScreenMeaning warned;
+    warned.kind = console::ScreenMeaning::Kind::kWindowsWarning;
+    warned.lines = {std::string(kWindowsWarning)};
+    console_.set_meaning(warned);
     console_.write_line(kWindowsWarning);
     console_.set_text_color(15);
     return;

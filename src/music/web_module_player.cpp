@@ -21,7 +21,8 @@ constexpr auto kShortestSleep = std::chrono::milliseconds(4);
 
 AudioRing& audio_ring() { return g_ring; }
 
-WebModulePlayer::WebModulePlayer() : XmpPlayer(AudioRing::kSampleRate, AudioRing::kSampleRate) {}
+WebModulePlayer::WebModulePlayer()
+    : LibxmpModulePlayer(AudioRing::kSampleRate, AudioRing::kSampleRate, {}) {}
 
 WebModulePlayer::~WebModulePlayer() { stop_module(); }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "music/xmp_player.h"
+#include "music/libxmp_module_player.h"
 
 namespace music {
 
@@ -33,13 +33,13 @@ struct AudioRing {
 // The one ring of the process, for the page to find.
 AudioRing& audio_ring();
 
-// The outputs, by position as play_module counts them (see XmpPlayer for the others):
+// The outputs, by position as play_module counts them (see LibxmpModulePlayer for the others):
 //   3     the page's audio (present when the page has Web Audio)
 // The tune is the file the page put in the current folder. The page only lets audio start after
 // a user gesture (its first key): until then the ring stays full and the tune waits at its first
 // samples. The renderer is the thread that renders, at 44.1 kHz whatever rate is asked for: the
 // worklet plays the ring's frames as they are, at the audio context's rate.
-class WebModulePlayer final : public XmpPlayer {
+class WebModulePlayer final : public LibxmpModulePlayer {
  public:
   static constexpr int kPageOutput = kDefaultDevice;
   static constexpr std::uint32_t kFramesPerChunk = 256;

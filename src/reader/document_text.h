@@ -45,6 +45,9 @@ class TextLayout {
   void end_page();
   // The pages written, the one under way ended.
   std::vector<TextPage> take_pages();
+  // Where the next text goes: the pages ended so far, and the row of the page under way.
+  std::size_t pages_ended() const { return pages_.size(); }
+  std::size_t row() const { return row_; }
 
  private:
   struct Cell {

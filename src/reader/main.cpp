@@ -16,11 +16,12 @@
 #include "console/program_exit.h"
 #include "console/startup_error.h"
 #include "music/module_file.h"
-#include "music/xmp_sdl_player.h"
+#include "music/sdl_module_player.h"
 #include "reader/document/names.h"
 #include "reader/document_text.h"
 #include "reader/presentation.h"
 #include "reader/reader.h"
+#include "talvik_version.h"
 
 namespace {
 
@@ -48,9 +49,12 @@ constexpr char kUsage[] =
     "                               without a pause, as the reader always has)\n"
     "  TALVIK_MOUSE=off             leave the mouse to the terminal (to select\n"
     "                               text with it); the window's is always taken\n"
+    "  TALVIK_TITLE=off             leave the terminal's title alone (by default it\n"
+    "                               says where the reader is, and the one it had\n"
+    "                               is given back at the end)\n"
     "  WINDIR                       when set, no music, as under Windows\n"
     "\n"
-    "See talvik(1).\n";
+    "See talvik(1). This is talvik " TALVIK_VERSION ".\n";
 
 // Runs its action when it goes out of scope, on every way out.
 template <typename Action>
@@ -76,7 +80,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (argument == "--version") {
-      std::printf("talvik %s\n", std::string(reader::kVersion).c_str());
+      std::printf("talvik %s\n", std::string(console::kVersion).c_str());
       std::fputs(
           "Licence GPL-3.0-or-later; the glyphs CC BY-SA 4.0 (see share/doc/talvik/NOTICE).\n",
           stdout);
@@ -103,7 +107,7 @@ int main(int argc, char** argv) {
         reader::open_presentation(reader::presentations(), requested ? requested : "");
     // Declared after the platform, so it is destroyed first: the tune stops on every way out
     // while stderr still goes to the terminal's log.
-    music::XmpSdlPlayer player(music::installed_module_folders());
+    music::SdlModulePlayer player(music::installed_module_folders());
     // Started from a desktop menu, nobody reads standard error: the window's title says it too.
     player.set_silence_hook([&platform] { platform->note_silence(); });
     const AtScopeEnd keep_music_messages([&] { music_messages = player.take_messages(); });

@@ -4,6 +4,7 @@
 
 #include "console/cp437.h"
 #include "reader/pages.h"
+#include "reader/screen_meanings.h"
 #include "widgets/box.h"
 
 namespace reader {
@@ -11,8 +12,8 @@ namespace reader {
 namespace {
 
 // Both menu levels share these colours: white on blue, yellow hotkeys, white on green bar.
-constexpr std::uint8_t kNormalFg = 15, kNormalBg = 1, kHotkeyFg = 14;
-constexpr std::uint8_t kHighlightFg = 15, kHighlightBg = 2;
+constexpr widgets::MenuLook kMenuLook{
+    .normal_fg = 15, .normal_bg = 1, .hotkey_fg = 14, .highlight_fg = 15, .highlight_bg = 2};
 
 constexpr std::uint8_t kMainItemCount = 10;
 constexpr std::uint8_t kExitItem = 10;
@@ -78,8 +79,9 @@ void run_main_menu(console::Console& console, widgets::ClockState& clock, MenuSt
     console.set_location({});
     widgets::draw_desktop(console, clock);
     widgets::draw_box(console, 1, 5, 46, 18, 15, 1, menu_words().main_box_title, 2, true);
-    r = widgets::run_menu(console, clock, items, kMainItemCount, menus.main_menu_choice, 8, 2,
-                          kNormalFg, kNormalBg, kHotkeyFg, kHighlightFg, kHighlightBg);
+    console.set_meaning(main_menu_meaning(menus.main_menu_choice));
+    r = widgets::run_menu(console, clock, items, kMainItemCount, menus.main_menu_choice,
+                          {.top_row = 8, .column = 2}, kMenuLook);
     if (r >= 1 && r <= 8) run_section_menu(console, clock, menus, r);
   } while (r != 0 && r != kExitItem);
 }
@@ -97,9 +99,9 @@ void run_section_menu(console::Console& console, widgets::ClockState& clock, Men
   std::uint8_t c;
   do {
     console.set_location({section, 0, title});
+    console.set_meaning(section_menu_meaning(section, menus.section_menu_choice));
     c = widgets::run_menu(console, clock, items, back, menus.section_menu_choice,
-                          static_cast<std::uint8_t>(s + 10), 6, kNormalFg, kNormalBg, kHotkeyFg,
-                          kHighlightFg, kHighlightBg);
+                          {.top_row = static_cast<std::uint8_t>(s + 10), .column = 6}, kMenuLook);
     if (c >= 1 && c <= menu.n) {
       console.set_location({section, c, location_title(section, c)});
       if (section <= 7) {

@@ -4,6 +4,7 @@
 
 #include "reader/document/document.h"
 #include "reader/page_writing.h"
+#include "reader/screen_meanings.h"
 #include "widgets/box.h"
 #include "widgets/enter_prompt.h"
 
@@ -44,7 +45,21 @@ class ClockSuppression {
   widgets::ClockState& clock_;
 };
 
+// A framed page's steps and prompts, each page's meaning said as its prompt waits.
+void show_framed_pages(console::Console& console, widgets::ClockState& clock,
+                       const PageMeanings& meanings, std::span<const PageStep> steps) {
+  open_page_frame(console);
+  std::size_t page = 1;
+  write_page_steps(console, steps, [&] {
+    console.set_meaning(meanings.at_prompt(page++));
+    widgets::page_break(console, clock);
+  });
+  console.set_meaning(meanings.at_prompt(page));
+  prompt_on_whole_screen(console, clock);
+}
+
 void show_art_page(console::Console& console, widgets::ClockState& clock) {
+  console.set_meaning(art_meaning(false));
   // The text window is already the whole screen: every menu and page leaves it so.
   console.set_colors(7, 0);
   console.clear_window();
@@ -52,6 +67,7 @@ void show_art_page(console::Console& console, widgets::ClockState& clock) {
 
   // No header bar is on the screen: the clock would write over the picture.
   const ClockSuppression suppressed(clock);
+  console.set_meaning(art_meaning(true));
   widgets::enter_prompt(console, clock);
 }
 
@@ -70,21 +86,22 @@ void write_paced_line(console::Console& console, std::string_view text) {
 void show_entry(console::Console& console, widgets::ClockState& clock, std::uint8_t section,
                 std::uint8_t subsection) {
   console.save_screen(kPageSlot);
-  open_page_frame(console);
   // An entry the document does not hold leaves the frame empty; the prompt still waits.
-  if (const CatalogueEntry* entry = find_entry(section, subsection)) {
-    perform_steps(console, clock, entry->steps);
-  }
-  prompt_on_whole_screen(console, clock);
+  const CatalogueEntry* entry = find_entry(section, subsection);
+  const std::span<const PageStep> steps =
+      entry != nullptr ? entry->steps : std::span<const PageStep>{};
+  show_framed_pages(console, clock,
+                    PageMeanings(console::ScreenMeaning::Kind::kEntry, section, subsection, steps),
+                    steps);
   console.restore_screen(kPageSlot);
 }
 
 void show_credits_page(console::Console& console, widgets::ClockState& clock, std::uint8_t n) {
   console.save_screen(kPageSlot);
   if (n == 1) {
-    open_page_frame(console);
-    perform_steps(console, clock, credits_steps());
-    prompt_on_whole_screen(console, clock);
+    show_framed_pages(console, clock,
+                      PageMeanings(console::ScreenMeaning::Kind::kCredits, 8, 1, credits_steps()),
+                      credits_steps());
   } else if (n == 2) {
     show_art_page(console, clock);
   }

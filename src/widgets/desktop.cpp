@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "talvik_version.h"
 #include "widgets/box.h"
 
 namespace widgets {
@@ -60,7 +61,7 @@ void draw_desktop(console::Console& console, const ClockState& clock) {
   console.set_colors(4, 3);
   console.goto_xy(34, 2);
   console.write_text(kTitle);
-  console.write_text(kVersion);
+  console.write_text(console::kVersion);
 }
 
 }  // namespace widgets

@@ -4,13 +4,11 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "talvik_version.h"
 
 namespace widgets {
 
 // The header bar's title, at columns 34 to 45 of row 2.
 inline constexpr std::string_view kTitle = "TALVIK v";
-inline constexpr std::string_view kVersion = TALVIK_VERSION;
 
 // While clock_suppressed is set, show_clock draws nothing (screens without a header bar).
 struct ClockState {

@@ -33,18 +33,13 @@ namespace {
 
 class Menu {
  public:
-  Menu(console::Console& console, const MenuItems& items, std::uint8_t count, std::uint8_t top_row,
-       std::uint8_t column, std::uint8_t normal_fg, std::uint8_t normal_bg, std::uint8_t hotkey_fg,
-       std::uint8_t highlight_fg, std::uint8_t highlight_bg)
+  Menu(console::Console& console, const MenuItems& items, std::uint8_t count, MenuPlace place,
+       const MenuLook& look)
       : console_(console),
         count_(count),
-        top_row_(top_row),
-        column_(column),
-        normal_fg_(normal_fg),
-        normal_bg_(normal_bg),
-        hotkey_fg_(hotkey_fg),
-        highlight_fg_(highlight_fg),
-        highlight_bg_(highlight_bg) {
+        top_row_(place.top_row),
+        column_(place.column),
+        look_(look) {
     for (int k = 1; k <= count_; ++k) shown_[k - 1] = parse_markup(items[k - 1]);
   }
 
@@ -62,13 +57,13 @@ class Menu {
     const int row = top_row_ + k - 1;
     console_.goto_xy(column_, row);
     if (highlighted) {
-      console_.set_colors(highlight_fg_, highlight_bg_);
+      console_.set_colors(look_.highlight_fg, look_.highlight_bg);
     } else {
-      console_.set_colors(normal_fg_, normal_bg_);
+      console_.set_colors(look_.normal_fg, look_.normal_bg);
     }
     console_.write_text(shown.text);
     if (shown.hotkey_position != 0) {
-      console_.set_text_color(hotkey_fg_);
+      console_.set_text_color(look_.hotkey_fg);
       console_.goto_xy(column_ + static_cast<int>(shown.hotkey_position) - 1, row);
       console_.write_char(shown.hotkey);
     }
@@ -105,24 +100,22 @@ class Menu {
  private:
   console::Console& console_;
   std::uint8_t count_, top_row_, column_;
-  std::uint8_t normal_fg_, normal_bg_, hotkey_fg_, highlight_fg_, highlight_bg_;
+  MenuLook look_;
   std::array<ShownItem, 10> shown_;
 };
 }  // namespace
 
 std::uint8_t run_menu(console::Console& console, const ClockState& clock, MenuItems items,
-                      std::uint8_t count, std::uint8_t& choice, std::uint8_t top_row,
-                      std::uint8_t column, std::uint8_t normal_fg, std::uint8_t normal_bg,
-                      std::uint8_t hotkey_fg, std::uint8_t highlight_fg,
-                      std::uint8_t highlight_bg) {
-  Menu menu(console, items, count, top_row, column, normal_fg, normal_bg, hotkey_fg, highlight_fg,
-            highlight_bg);
+                      std::uint8_t count, std::uint8_t& choice, MenuPlace place,
+                      const MenuLook& look) {
+  Menu menu(console, items, count, place, look);
+  const int top_row = place.top_row;
   std::string hotkeys;
   for (int k = 1; k <= count; ++k) {
     hotkeys += static_cast<char>(menu.item(k).hotkey);
     menu.draw(k, k == choice);
   }
-  console.goto_xy(column, top_row + choice - 1);
+  console.goto_xy(place.column, top_row + choice - 1);
   int highlighted = choice;
   const console::ScopedPointerTargets pointing(console, menu.pointer_targets(hotkeys));
 
@@ -174,6 +167,7 @@ std::uint8_t run_menu(console::Console& console, const ClockState& clock, MenuIt
       }
       highlighted = to;
       menu.move_highlight(row, highlighted);
+      console.set_meaning_highlight(static_cast<std::size_t>(highlighted));
       continue;
     }
     if (key == keys::kSpace) continue;
@@ -181,6 +175,7 @@ std::uint8_t run_menu(console::Console& console, const ClockState& clock, MenuIt
     if (found == std::string::npos) continue;
     highlighted = static_cast<int>(found) + 1;
     menu.move_highlight(row, highlighted);
+    console.set_meaning_highlight(static_cast<std::size_t>(highlighted));
     choice = static_cast<std::uint8_t>(highlighted);
     return choice;
   }

@@ -24,11 +24,27 @@ struct ShownItem {
 };
 ShownItem parse_markup(const MenuItem& item);
 
+// A menu's colours (0-15 foregrounds, 0-7 backgrounds): its items, their hotkeys, and the
+// highlighted item, whose hotkey keeps hotkey_fg on highlight_bg.
+struct MenuLook {
+  std::uint8_t normal_fg;
+  std::uint8_t normal_bg;
+  std::uint8_t hotkey_fg;
+  std::uint8_t highlight_fg;
+  std::uint8_t highlight_bg;
+};
+
+// Where a menu stands: item 1's row and the column of every item's first character (1-based).
+struct MenuPlace {
+  std::uint8_t top_row;
+  std::uint8_t column;
+};
+
 // Returns the chosen item's number, or 0 after Esc (choice is then 1). `choice` names the item
-// highlighted first and receives the choice. Needs the whole screen as the text window.
+// highlighted first and receives the choice. Needs the whole screen as the text window. As the
+// highlight moves, the console's meaning (set by the caller as the menu opens) follows it.
 std::uint8_t run_menu(console::Console& console, const ClockState& clock, MenuItems items,
-                      std::uint8_t count, std::uint8_t& choice, std::uint8_t top_row,
-                      std::uint8_t column, std::uint8_t normal_fg, std::uint8_t normal_bg,
-                      std::uint8_t hotkey_fg, std::uint8_t highlight_fg, std::uint8_t highlight_bg);
+                      std::uint8_t count, std::uint8_t& choice, MenuPlace place,
+                      const MenuLook& look);
 
 }  // namespace widgets

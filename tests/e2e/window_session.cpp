@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -58,20 +59,33 @@ CellPixels cell_pixels_of(console::Cell cell, bool glyph_shown) {
   return out;
 }
 
-// Where the 720 x 400 picture lies in a grab of the window: the largest whole scale, centred.
-struct Layout {
-  int scale, x, y;
-};
+}  // namespace
 
-Layout layout_of(const Image& image) {
-  const int scale = std::max(1, std::min(image.width / kScreenWidth, image.height / kScreenHeight));
-  return Layout{scale, (image.width - kScreenWidth * scale) / 2,
-                (image.height - kScreenHeight * scale) / 2};
+Layout layout_of(int width, int height) {
+  if (width >= kScreenWidth && height >= kScreenHeight) {
+    const int scale = std::min(width / kScreenWidth, height / kScreenHeight);
+    return Layout{scale, (width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2,
+                  kScreenWidth * scale, kScreenHeight * scale};
+  }
+  // Shrunk: the side that limits filled, the other to the nearest pixel.
+  int shown_width = width, shown_height = height;
+  if (width * kScreenHeight <= height * kScreenWidth) {
+    shown_height = std::max(1, (width * kScreenHeight + kScreenWidth / 2) / kScreenWidth);
+  } else {
+    shown_width = std::max(1, (height * kScreenWidth + kScreenHeight / 2) / kScreenHeight);
+  }
+  return Layout{0, (width - shown_width) / 2, (height - shown_height) / 2, shown_width,
+                shown_height};
 }
+
+namespace {
+
+Layout layout_of(const Image& image) { return e2e::layout_of(image.width, image.height); }
 
 // The palette index of each pixel of a cell (sampled at the middle of its scaled block), or
 // nullopt when some pixel is not a palette colour.
 std::optional<CellPixels> read_cell(const Image& image, const Layout& layout, int column, int row) {
+  if (layout.scale == 0) return std::nullopt;  // shrunk: a cell's pixels are blends
   CellPixels out{};
   for (int y = 0; y < kCellHeight; ++y) {
     for (int x = 0; x < kCellWidth; ++x) {
@@ -248,6 +262,10 @@ WindowSession::WindowSession(const std::string& display, const std::vector<std::
   std::vector<std::string> entries = {"PATH=/usr/bin:/bin", "HOME=" + folder_.path().string(),
                                       "LANG=C.UTF-8"};
   if (!display.empty()) entries.push_back("DISPLAY=" + display);
+  // A sanitizer build's program reports as the test was told to (the leaks it suppresses).
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) entries.push_back(std::string(name) + "=" + value);
+  }
   entries.insert(entries.end(), env.begin(), env.end());
   const std::string out_path = (folder_ / "output.txt").string();
   pid_ = ::fork();
@@ -324,8 +342,11 @@ void WindowDriver::click(int column, int row, int button) {
   // Placed in the window as a grab of it shows.
   const Image image = grab();
   const Layout layout = layout_of(image);
-  const int x = layout.x + ((column - 1) * kCellWidth + kCellWidth / 2) * layout.scale;
-  const int y = layout.y + ((row - 1) * kCellHeight + kCellHeight / 2) * layout.scale;
+  // The pixel under the cell's middle, scaled or shrunk.
+  const int x =
+      layout.x + ((2 * (column - 1) + 1) * kCellWidth * layout.width) / (2 * kScreenWidth);
+  const int y =
+      layout.y + ((2 * (row - 1) + 1) * kCellHeight * layout.height) / (2 * kScreenHeight);
   run("xdotool mousemove --window " + window_id_ + " " + std::to_string(x) + " " +
       std::to_string(y) + " click " + std::to_string(button));
 }
@@ -335,9 +356,14 @@ void WindowDriver::move_pointer(int x, int y) {
       std::to_string(y));
 }
 
-void WindowDriver::resize(int width, int height) {
-  run("xdotool windowsize --sync " + window_id_ + " " + std::to_string(width) + " " +
-      std::to_string(height));
+void WindowDriver::resize(int width, int height, bool wait) {
+  run(std::string("xdotool windowsize ") + (wait ? "--sync " : "") + window_id_ + " " +
+      std::to_string(width) + " " + std::to_string(height));
+}
+
+void WindowDriver::move_window(int x, int y) {
+  run("xdotool windowmove --sync " + window_id_ + " " + std::to_string(x) + " " +
+      std::to_string(y));
 }
 
 void WindowDriver::close_window() { ask_to_close(display_, std::stoul(window_id_)); }

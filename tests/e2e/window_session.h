@@ -44,12 +44,20 @@ struct Image {
   std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// Where the 720 x 400 picture lies in a window `width` x `height`: at the largest whole scale
+// that fits, or shrunk with its shape kept (scale 0) in a smaller window; centred.
+struct Layout {
+  int scale, x, y, width, height;
+};
+Layout layout_of(int width, int height);
+
 // Reads an X window dump (xwd) of 24 or 32 bits a pixel; throws std::runtime_error otherwise.
 Image parse_xwd(const std::string& bytes);
 
 // What a grab shows, cell by cell, read with the font and the palette. A cell that shows one
 // colour only is a blank in that colour; one that matches no glyph shows as '?' (0x3F) with the
-// attribute 0xFF, and so does a cell with a colour outside the palette.
+// attribute 0xFF, and so does a cell with a colour outside the palette, and every cell of a
+// picture shrunk below 720 x 400.
 console::TextScreen decode_cells(const Image& image);
 
 // Empty when the grab shows the golden screen <name>: every cell's pixels are the ones its
@@ -75,8 +83,11 @@ class WindowDriver {
   void click(int column, int row, int button = 1);
   // Moves the pointer to a point of the window.
   void move_pointer(int x, int y);
-  // Gives the window a new size, as a user dragging its border does.
-  void resize(int width, int height);
+  // Gives the window a new size, as a user dragging its border does, and waits until it has it;
+  // or only asks for it (`wait` false), as a window manager may refuse.
+  void resize(int width, int height, bool wait = true);
+  // Moves the window's top left corner to a point of the screen.
+  void move_window(int x, int y);
   // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
   void close_window();
   // The window's title, as the window manager shows it.

@@ -22,8 +22,9 @@
 #include "testing/pty_session.h"
 
 #if !defined(TALVIK_BUILD_DIR) || !defined(TALVIK_CMAKE) || !defined(TALVIK_TUNE) || \
-    !defined(TALVIK_MANUAL)
-#error "TALVIK_BUILD_DIR, TALVIK_CMAKE, TALVIK_TUNE and TALVIK_MANUAL must be defined"
+    !defined(TALVIK_MANUAL) || !defined(TALVIK_APP_ID)
+#error \
+    "TALVIK_BUILD_DIR, TALVIK_CMAKE, TALVIK_TUNE, TALVIK_MANUAL and TALVIK_APP_ID must be defined"
 #endif
 
 namespace {
@@ -119,15 +120,21 @@ TEST_F(InstalledProgram, PutsTheProgramTheTuneTheManualAndTheLicenceInPlace) {
     EXPECT_NE(notice.find(text), std::string::npos) << text << " not in\n" << notice;
 }
 
-TEST_F(InstalledProgram, PutsTheDesktopEntryAndTheIconsInPlace) {
+TEST_F(InstalledProgram, PutsTheDesktopEntryTheIconsAndTheAppStreamEntryInPlace) {
   const fs::path share = root_ / "prefix" / TALVIK_INSTALL_DATADIR;
-  const std::string entry = read_all(share / "applications/talvik.desktop");
+  const std::string id = TALVIK_APP_ID;
+  const std::string entry = read_all(share / "applications" / (id + ".desktop"));
   for (const char* line : {"Exec=talvik\n", "Icon=talvik\n", "Terminal=false\n"}) {
     EXPECT_NE(entry.find(line), std::string::npos) << line << "in\n" << entry;
   }
   for (const char* size : {"48x48", "256x256"}) {
     EXPECT_TRUE(fs::is_regular_file(share / "icons/hicolor" / size / "apps/talvik.png")) << size;
   }
+  // The AppStream entry launches the desktop entry by its name.
+  const std::string metainfo = read_all(share / "metainfo" / (id + ".metainfo.xml"));
+  EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">" + id + ".desktop</launchable>"),
+            std::string::npos)
+      << metainfo;
 }
 
 TEST_F(InstalledProgram, StartedFromAnEmptyFolderItPlaysItsOwnTune) {

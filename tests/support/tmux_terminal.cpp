@@ -178,6 +178,12 @@ bool TmuxTerminal::cursor_visible() {
   return tmux("display-message -p -t e2e '#{cursor_flag}'").rfind("1", 0) == 0;
 }
 
+std::string TmuxTerminal::display(const std::string& format) {
+  std::string shown = tmux("display-message -p -t e2e '" + format + "'");
+  while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+  return shown;
+}
+
 bool TmuxTerminal::mouse_reports_on() {
   return tmux("display-message -p -t e2e '#{mouse_any_flag}'").rfind("1", 0) == 0;
 }

@@ -23,6 +23,9 @@ using widgets::MenuItems;
 constexpr int kTopRow = 6;
 constexpr int kColumn = 10;
 constexpr std::uint8_t kHighlight = 0x2F;
+constexpr widgets::MenuPlace kPlace{.top_row = kTopRow, .column = kColumn};
+constexpr widgets::MenuLook kLook{
+    .normal_fg = 15, .normal_bg = 1, .hotkey_fg = 14, .highlight_fg = 15, .highlight_bg = 2};
 
 // Ten items of 12 shown characters; item 9 is the separator.
 const MenuItems kItems = {
@@ -65,8 +68,7 @@ class MenuTest : public ::testing::Test {
         platform.press(key.code);
       }
     }
-    return widgets::run_menu(console, clock, items, count, choice, kTopRow, kColumn, 15, 1, 14, 15,
-                             2);
+    return widgets::run_menu(console, clock, items, count, choice, kPlace, kLook);
   }
 
   // The item whose first cell shows the highlight; 0 when none does, -1 when several do.
@@ -168,8 +170,7 @@ TEST_F(MenuTest, KeySequencesMoveTheHighlightAndLeave) {
     console::Console c(p);
     for (const Key& key : test.keys) key.extended ? p.press_extended(key.code) : p.press(key.code);
     std::uint8_t choice = test.choice_in;
-    const std::uint8_t result =
-        widgets::run_menu(c, clock, kItems, 10, choice, kTopRow, kColumn, 15, 1, 14, 15, 2);
+    const std::uint8_t result = widgets::run_menu(c, clock, kItems, 10, choice, kPlace, kLook);
     EXPECT_EQ(result, test.result) << test.what;
     EXPECT_EQ(choice, test.choice_out) << test.what;
     int highlighted = 0;
@@ -206,6 +207,20 @@ TEST_F(MenuTest, DrawsShownTextsWithHotkeysInTheirColour) {
   EXPECT_EQ(console.screen().at(kColumn + 12, kTopRow).attribute, 0x07);
 }
 
+// Five different colours, so a look field used in another's place shows.
+TEST_F(MenuTest, EachColourOfTheLookGoesToItsOwnCells) {
+  const widgets::MenuLook look{
+      .normal_fg = 3, .normal_bg = 4, .hotkey_fg = 9, .highlight_fg = 12, .highlight_bg = 5};
+  MenuItems items;
+  items[0] = "&A&b";
+  items[1] = "&C&d";
+  platform.press(kEsc);
+  std::uint8_t choice = 2;
+  widgets::run_menu(console, clock, items, 2, choice, kPlace, look);
+  EXPECT_EQ(attributes_text(console.screen(), kTopRow, kColumn, kColumn + 1), "49 43");
+  EXPECT_EQ(attributes_text(console.screen(), kTopRow + 1, kColumn, kColumn + 1), "59 5c");
+}
+
 TEST_F(MenuTest, MarkupLooksOnlyAtTheFirstAmpersand) {
   struct Case {
     const char* item;
@@ -226,8 +241,7 @@ TEST_F(MenuTest, MarkupLooksOnlyAtTheFirstAmpersand) {
     items[1] = test.item;
     p.press(test.key != 0 ? test.key : 27);
     std::uint8_t choice = 1;
-    const std::uint8_t result =
-        widgets::run_menu(c, clock, items, 2, choice, kTopRow, kColumn, 15, 1, 14, 15, 2);
+    const std::uint8_t result = widgets::run_menu(c, clock, items, 2, choice, kPlace, kLook);
     const std::string shown = test.shown;
     const int width = static_cast<int>(shown.size());
     EXPECT_EQ(cells_text(c.screen(), kTopRow + 1, kColumn, kColumn + width - 1), shown)

@@ -1,29 +1,31 @@
-'use strict';
 // Pointing: a press, a release or a turn of the wheel over the screen goes to the program as the
 // cell under it (talvik_page_pointer), from a mouse, a finger or a pen alike, and the program
-// makes of it the key a user would have pressed. On a touch screen a row of keys under the screen
-// sends what a phone has no key for, as the keyboard would. Over the screen the browser neither
-// zooms, scrolls nor reloads (the page's styles: touch-action, overscroll-behavior).
-
-const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
-const keypad = document.getElementById('keypad');
+// makes of it the key a user would have pressed. Over the screen the browser neither zooms,
+// scrolls nor reloads (the page's styles: touch-action, overscroll-behavior).
+import { layout, talvik } from './bridge.js';
+import {
+  POINTER_PRESS,
+  POINTER_RELEASE,
+  POINTER_WHEEL_DOWN,
+  POINTER_WHEEL_UP,
+  sendPointer,
+} from './program.js';
+import { screenRect } from './screen.js';
+import { resumeAudio } from './sound.js';
 
 // The cell under a point of the page, kept within the screen.
 function cellAt(event) {
-  const rect = canvas.getBoundingClientRect();
-  const columns = layout.frame.columns, rows = layout.frame.rows;
-  const column = Math.floor((event.clientX - rect.left) / rect.width * columns) + 1;
-  const row = Math.floor((event.clientY - rect.top) / rect.height * rows) + 1;
+  const rect = screenRect();
+  const { columns, rows } = layout.frame;
+  const column = Math.floor(((event.clientX - rect.left) / rect.width) * columns) + 1;
+  const row = Math.floor(((event.clientY - rect.top) / rect.height) * rows) + 1;
   return [Math.min(Math.max(column, 1), columns), Math.min(Math.max(row, 1), rows)];
 }
-
-// What talvik_page_pointer calls the actions.
-const PRESS = 0, RELEASE = 1, WHEEL_UP = 2, WHEEL_DOWN = 3;
 
 function point(kind, button, event) {
   if (talvik.status !== null || !layout) return;
   const [column, row] = cellAt(event);
-  Module._talvik_page_pointer(kind, button, column, row);
+  sendPointer(kind, button, column, row);
   ++talvik.pointed;
 }
 
@@ -40,7 +42,7 @@ function buttonOf(event) {
 // nothing (touch-action), so what goes down and comes up in place is a tap.
 const screenBox = document.getElementById('screen-box');
 const DRAG_PIXELS = 6;
-let down = null;  // { pointerId, button, x, y, moved } of the press under way
+let down = null; // { pointerId, button, x, y, moved } of the press under way
 
 function selectionMade() {
   const selection = getSelection();
@@ -68,39 +70,30 @@ screenBox.addEventListener('pointerup', (event) => {
     return;
   }
   if (pressed.moved || (pressed.button === 1 && selectionMade())) return;
-  point(PRESS, pressed.button, event);
-  point(RELEASE, pressed.button, event);
+  point(POINTER_PRESS, pressed.button, event);
+  point(POINTER_RELEASE, pressed.button, event);
 });
-screenBox.addEventListener('pointercancel', () => { down = null; });
+screenBox.addEventListener('pointercancel', () => {
+  down = null;
+});
 screenBox.addEventListener('contextmenu', (event) => event.preventDefault());
 
 // The wheel: a step for each notch, or for each 100 pixels a touchpad scrolls.
 const PIXELS_A_STEP = 100;
 let wheelPixels = 0;
-screenBox.addEventListener('wheel', (event) => {
-  event.preventDefault();
-  if (event.deltaMode === WheelEvent.DOM_DELTA_PIXEL) {
-    wheelPixels += event.deltaY;
-  } else {
-    wheelPixels = Math.sign(event.deltaY) * PIXELS_A_STEP;
-  }
-  for (let steps = 0; Math.abs(wheelPixels) >= PIXELS_A_STEP && steps < 15; ++steps) {
-    point(wheelPixels < 0 ? WHEEL_UP : WHEEL_DOWN, 0, event);
-    wheelPixels -= Math.sign(wheelPixels) * PIXELS_A_STEP;
-  }
-}, { passive: false });
-
-// The row of keys on a touch screen: each sends its key as keydown would.
-function pressKey(button) {
-  resumeAudio();
-  if (talvik.status !== null || !layout) return;
-  Module.ccall('talvik_page_key', 'number', ['string', 'string', 'number'],
-               [button.dataset.key, button.dataset.key, 0]);
-}
-keypad.hidden = !touchScreen;
-for (const button of keypad.querySelectorAll('button')) {
-  button.addEventListener('click', () => pressKey(button));
-}
-if (touchScreen) {
-  document.getElementById('notice').textContent = 'Tap the screen to hear the music.';
-}
+screenBox.addEventListener(
+  'wheel',
+  (event) => {
+    event.preventDefault();
+    if (event.deltaMode === WheelEvent.DOM_DELTA_PIXEL) {
+      wheelPixels += event.deltaY;
+    } else {
+      wheelPixels = Math.sign(event.deltaY) * PIXELS_A_STEP;
+    }
+    for (let steps = 0; Math.abs(wheelPixels) >= PIXELS_A_STEP && steps < 15; ++steps) {
+      point(wheelPixels < 0 ? POINTER_WHEEL_UP : POINTER_WHEEL_DOWN, 0, event);
+      wheelPixels -= Math.sign(wheelPixels) * PIXELS_A_STEP;
+    }
+  },
+  { passive: false },
+);

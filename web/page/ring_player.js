@@ -1,6 +1,6 @@
 'use strict';
 // The audio worklet: plays the frames the program's renderer writes into its ring. Its message
-// gives the program's memory and the ring's layout (src/reader/page_layout.cpp): `written`,
+// gives the program's memory and the ring's layout (src/reader/bridge_layout.cpp): `written`,
 // `played` and `state` are 32-bit words; the frames are 16-bit stereo, `frameCount` of them.
 class RingPlayer extends AudioWorkletProcessor {
   constructor() {

@@ -1,6 +1,7 @@
-'use strict';
 // The screen: draws the newest frame the program published onto the canvas, sleeping until the
 // program publishes one or rings the bell, and fits the canvas to the window.
+import { bridgeWord, frameAddress, layout, talvik } from './bridge.js';
+import { program } from './program.js';
 
 const canvas = document.getElementById('screen');
 let context2d = canvas.getContext('2d', { alpha: false });
@@ -9,16 +10,26 @@ let context2d = canvas.getContext('2d', { alpha: false });
 const source = document.createElement('canvas');
 const sourceContext = source.getContext('2d', { alpha: false });
 let picture = null;
-let multiple = 1;  // of the picture's size, the canvas's own
+let multiple = 1; // of the picture's size, the canvas's own
 talvik.sourceCanvas = () => (multiple === 1 ? canvas : source);
 
+// What the page does beside drawing: { frameShown(base), bellRung(), passed() }, called after a
+// new frame is on the canvas (`base`: its address), when the bell rang, and on every pass.
+let listeners = null;
+
 // Once the layout is known: the canvas at the picture's size.
-function startScreen() {
+export function startScreen(given) {
+  listeners = given;
   source.width = layout.frame.width;
   source.height = layout.frame.height;
   picture = sourceContext.createImageData(source.width, source.height);
   fit();
   requestAnimationFrame(draw);
+}
+
+// The canvas's place on the page, for pointing at its cells.
+export function screenRect() {
+  return canvas.getBoundingClientRect();
 }
 
 function paint() {
@@ -33,26 +44,26 @@ function paint() {
 }
 
 function draw(now) {
-  const u32 = Module.HEAPU32;
-  const middle = wordAt(layout.bridge.address + layout.bridge.middle);
+  const u32 = program.HEAPU32;
+  const middle = bridgeWord(layout.bridge.middle);
   if (Atomics.load(u32, middle) & layout.bridge.fresh) {
     talvik.front = Atomics.exchange(u32, middle, talvik.front) & 3;
     // The program keeps its pixels in ImageData's byte order: one copy.
     const rgba = frameAddress(talvik.front) + layout.frame.rgba;
-    picture.data.set(Module.HEAPU8.subarray(rgba, rgba + picture.data.length));
+    picture.data.set(program.HEAPU8.subarray(rgba, rgba + picture.data.length));
     paint();
     ++talvik.framesDrawn;
     talvik.lastFrameMs = now;
     if (talvik.firstFrameMs === null) talvik.firstFrameMs = performance.now();
-    showText(frameAddress(talvik.front));
+    listeners.frameShown(frameAddress(talvik.front));
     if (window.talvikFrameHook) window.talvikFrameHook(talvik.frame(), now);
   }
-  const bells = Atomics.load(u32, wordAt(layout.bridge.address + layout.bridge.bells));
+  const bells = Atomics.load(u32, bridgeWord(layout.bridge.bells));
   if (bells !== talvik.bells) {
     talvik.bells = bells;
-    beep();
+    listeners.bellRung();
   }
-  showNotice();
+  listeners.passed();
   sleepUntilNews();
 }
 
@@ -60,14 +71,14 @@ function draw(now) {
 // on the exchange word; the tune's notice is looked at twice a second meanwhile. Browsers without
 // Atomics.waitAsync look at every animation frame.
 function sleepUntilNews() {
-  const middle = wordAt(layout.bridge.address + layout.bridge.middle);
-  const seen = Atomics.load(Module.HEAP32, middle);
-  const bells = Atomics.load(Module.HEAP32, wordAt(layout.bridge.address + layout.bridge.bells));
-  if (!Atomics.waitAsync || (seen & layout.bridge.fresh) || bells !== talvik.bells) {
+  const middle = bridgeWord(layout.bridge.middle);
+  const seen = Atomics.load(program.HEAP32, middle);
+  const bells = Atomics.load(program.HEAP32, bridgeWord(layout.bridge.bells));
+  if (!Atomics.waitAsync || seen & layout.bridge.fresh || bells !== talvik.bells) {
     requestAnimationFrame(draw);
     return;
   }
-  const wait = Atomics.waitAsync(Module.HEAP32, middle, seen, 500);
+  const wait = Atomics.waitAsync(program.HEAP32, middle, seen, 500);
   const woken = wait.async ? wait.value : Promise.resolve();
   woken.then(() => requestAnimationFrame(draw));
 }
@@ -87,8 +98,9 @@ const AT_LEAST = 0.9;
 // The room the screen has in an arrangement, in CSS pixels.
 function room(arrangement) {
   page.dataset.arrangement = arrangement;
-  const shown = [document.getElementById('keypad'), document.getElementById('bar')]
-    .filter((element) => element.offsetParent !== null);
+  const shown = [document.getElementById('keypad'), document.getElementById('bar')].filter(
+    (element) => element.offsetParent !== null,
+  );
   if (arrangement === 'under') {
     const below = shown.reduce((sum, element) => sum + element.offsetHeight, 0);
     return { width: innerWidth, height: innerHeight - below };
@@ -100,22 +112,23 @@ function room(arrangement) {
 
 function fit() {
   const ratio = window.devicePixelRatio || 1;
-  const width = source.width, height = source.height;
-  const scaleIn = (area) => Math.max(0, Math.min(area.width * ratio / width,
-                                                 area.height * ratio / height));
-  const whole_window = scaleIn({ width: innerWidth, height: innerHeight });
+  const width = source.width;
+  const height = source.height;
+  const scaleIn = (area) =>
+    Math.max(0, Math.min((area.width * ratio) / width, (area.height * ratio) / height));
+  const wholeWindow = scaleIn({ width: innerWidth, height: innerHeight });
   let chosen = null;
   for (const arrangement of ARRANGEMENTS) {
     const largest = scaleIn(room(arrangement));
     if (!chosen || largest > chosen.largest) chosen = { arrangement, largest };
-    if (largest >= AT_LEAST * whole_window) {
+    if (largest >= AT_LEAST * wholeWindow) {
       chosen = { arrangement, largest };
       break;
     }
   }
   page.dataset.arrangement = chosen.arrangement;
   const whole = Math.floor(chosen.largest);
-  const crisp = whole >= 1 && whole >= AT_LEAST * whole_window;
+  const crisp = whole >= 1 && whole >= AT_LEAST * wholeWindow;
   const scale = crisp ? whole : chosen.largest;
   const wanted = crisp ? 1 : Math.max(1, Math.ceil(chosen.largest));
   if (wanted !== multiple || canvas.width !== width * wanted) {
@@ -126,16 +139,22 @@ function fit() {
     paint();
   }
   canvas.style.imageRendering = crisp ? 'pixelated' : 'auto';
-  canvas.style.width = `${width * scale / ratio}px`;
-  canvas.style.height = `${height * scale / ratio}px`;
+  canvas.style.width = `${(width * scale) / ratio}px`;
+  canvas.style.height = `${(height * scale) / ratio}px`;
   talvik.fit = { scale, crisp, multiple, arrangement: chosen.arrangement, ratio };
 }
 addEventListener('resize', fit);
 document.addEventListener('fullscreenchange', fit);
 // A new device pixel ratio (another monitor, the browser's zoom) comes without a resize.
 function watchRatio() {
-  matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`)
-    .addEventListener('change', () => { fit(); watchRatio(); }, { once: true });
+  matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener(
+    'change',
+    () => {
+      fit();
+      watchRatio();
+    },
+    { once: true },
+  );
 }
 watchRatio();
 source.width = canvas.width;

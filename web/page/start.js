@@ -1,46 +1,74 @@
-'use strict';
 // The start: the program (talvik.js, started by isolation.js once the page is isolated) runs on a
 // thread of its own; the page gives it its environment and its tune, reads the layout it tells,
-// starts the screen and the sound, and shows how it ended.
+// starts the screen, the text and the sound, and shows how it ended.
+import { readLayout, talvik } from './bridge.js';
+import { sayEnded, sayWhatChanged } from './live_region.js';
+import { followFrame, startLocation } from './location.js';
+import { program } from './program.js';
+import { startScreen } from './screen.js';
+import { beep, hideNotice, showNotice, startAudio } from './sound.js';
+import { countTextCost, showText, startText } from './text_layer.js';
+import { sparing, tellWait, waitEnvironment } from './wait.js';
 
 const endedLine = document.getElementById('ended');
-
-// The tune is fetched at once, beside the program; without it the reader runs silently.
-const tune = fetch('TALVIK.DAT').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
 
 // The page's query string is the program's whole environment (?WINDIR=C:\WINDOWS, say).
 function environment() {
   const entries = {};
   for (const name of ['USER', 'LOGNAME', 'PATH', 'PWD', 'HOME', 'LANG', '_']) {
-    entries[name] = undefined;  // emscripten's defaults, left out
+    entries[name] = undefined; // emscripten's defaults, left out
   }
   for (const [name, value] of new URLSearchParams(location.search)) entries[name] = value;
   return entries;
 }
 
-var Module = {
-  preRun: [() => {
-    Object.assign(Module.ENV, waitEnvironment(), environment());
-    Module.addRunDependency('tune');
-    tune.then((bytes) => {
-      if (bytes) Module.FS.writeFile('/TALVIK.DAT', new Uint8Array(bytes));
-      Module.removeRunDependency('tune');
-    });
-  }],
-  onRuntimeInitialized() {
-    readLayout();
-    tellWait();
-    startAudio();
-    startScreen();
-    startText();
-    startLocation();
-  },
-  onExit(status) {
-    talvik.status = status;
-    endedLine.hidden = false;
-    notice.hidden = true;
-    sayEnded();
-  },
-  print: (text) => console.log(text),
-  printErr: (text) => console.error(text),
-};
+// After each frame the canvas shows (`base`: its address): where the reader is, the screen's
+// text, and what to say of it.
+function frameShown(base) {
+  const started = performance.now();
+  const place = followFrame(base);
+  const changed = showText(base);
+  if (changed || place.moved) sayWhatChanged(base, place.word, place.title, place.moved);
+  countTextCost(performance.now() - started);
+}
+
+// The program's settings, before its script loads. The tune is fetched at once, beside the
+// program; without it the reader runs silently.
+export function prepareProgram() {
+  const tune = fetch('TALVIK.DAT')
+    .then((r) => (r.ok ? r.arrayBuffer() : null))
+    .catch(() => null);
+  Object.assign(program, {
+    preRun: [
+      () => {
+        Object.assign(program.ENV, waitEnvironment(), environment());
+        program.addRunDependency('tune');
+        tune.then((bytes) => {
+          if (bytes) program.FS.writeFile('/TALVIK.DAT', new Uint8Array(bytes));
+          program.removeRunDependency('tune');
+        });
+      },
+    ],
+    onRuntimeInitialized() {
+      readLayout();
+      tellWait();
+      startAudio(sparing());
+      startScreen({ frameShown, bellRung: beep, passed: showNotice });
+      startText();
+      startLocation();
+    },
+    onExit(status) {
+      talvik.status = status;
+      endedLine.hidden = false;
+      hideNotice();
+      sayEnded();
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+  });
+}
+
+// Again from the title, wherever the address says the reader was.
+document.getElementById('again').addEventListener('click', () => {
+  location.href = location.pathname + location.search;
+});

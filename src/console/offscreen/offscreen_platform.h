@@ -51,6 +51,13 @@ class OffscreenPlatform : public Platform {
     friend bool operator==(const Place&, const Place&) = default;
   };
   std::vector<Place> places;
+  // Every meaning the program gave its screens, in order, and how many presents had happened
+  // when each was given.
+  struct Meaning {
+    ScreenMeaning meaning;
+    int after_presents = 0;
+  };
+  std::vector<Meaning> meanings;
   // What the presentation shows: every present applies its changes here, so it equals the
   // console's screen after a present exactly when the changes were complete.
   TextScreen shown{};
@@ -88,6 +95,9 @@ class OffscreenPlatform : public Platform {
   void bell() override { ++bells; }
   void set_location(const Location& where) override {
     places.push_back({where.section, where.entry, std::string(where.title)});
+  }
+  void set_meaning(const ScreenMeaning& meaning) override {
+    meanings.push_back({meaning, presents});
   }
   void present(const Frame& frame, const Changes& changes) override;
   void set_pointer_targets(const PointerTargets& targets) override { pointer_targets = targets; }

@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <clocale>
 #include <cstdio>
@@ -80,16 +82,31 @@ constexpr const char* kMouseVariable = "TALVIK_MOUSE";
 termios g_found_modes{};
 bool g_found_modes_known = false;
 std::atomic<bool> g_mouse_reporting{false};
+// What gives the terminal's title back while one of ours is shown: bytes kept where the watchdog
+// can reach them without allocating.
+std::array<char, 32> g_title_give_back{};
+std::atomic<std::size_t> g_title_give_back_length{0};
 
 void restore_found_modes() noexcept {
   if (g_found_modes_known) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_found_modes);
-  if (!g_mouse_reporting.load()) return;
+  const std::size_t title_bytes = g_title_give_back_length.load();
+  if (!g_mouse_reporting.load() && title_bytes == 0) return;
   // Through a description of its own that never waits: the terminal may be one that no longer
   // reads its output, and then the bytes are lost rather than the end held up.
   const int out = ::open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (out < 0) return;
-  [[maybe_unused]] const ssize_t written = ::write(out, kMouseOff.data(), kMouseOff.size());
+  if (g_mouse_reporting.load()) {
+    [[maybe_unused]] const ssize_t written = ::write(out, kMouseOff.data(), kMouseOff.size());
+  }
+  if (title_bytes != 0) {
+    [[maybe_unused]] const ssize_t written = ::write(out, g_title_give_back.data(), title_bytes);
+  }
   ::close(out);
+}
+
+std::string_view string_or_empty(const char* capability) {
+  const char* cap = tigetstr(const_cast<char*>(capability));
+  return present(cap) ? std::string_view(cap) : std::string_view{};
 }
 
 // A terminal type whose description knows a mouse (its key for mouse reports, or xterm's
@@ -202,6 +219,11 @@ CursesSession::CursesSession() {
   }
   mouse_ = wants_mouse();
   report_mouse(true);
+  const char* title_setting = std::getenv(kTitleVariable);
+  const char* type = std::getenv("TERM");
+  title_terms_ = title_terms(type ? type : "", string_or_empty("tsl"), string_or_empty("fsl"),
+                             string_or_empty("dsl"), title_setting ? title_setting : "");
+  if (title_terms_.give_back.size() > g_title_give_back.size()) title_terms_ = {};
   underline_cursor_ = terminal_string("Ss", 4);
   default_cursor_ = terminal_string("Se", -1);
   normal_cursor_ = terminal_string("cnorm", -1);
@@ -248,9 +270,36 @@ void CursesSession::report_mouse(bool on) {
   host::write_all(STDOUT_FILENO, on ? kMouseOn : kMouseOff);
 }
 
+void CursesSession::set_title(std::string_view title) {
+  if (!title_terms_.can_set()) return;
+  title_ = title_text(title, utf8_);
+  if (left_ || abandoned_) return;
+  std::string out;
+  if (!title_shown_) {
+    out = title_terms_.save;
+    std::copy(title_terms_.give_back.begin(), title_terms_.give_back.end(),
+              g_title_give_back.begin());
+    g_title_give_back_length.store(title_terms_.give_back.size());
+    title_shown_ = true;
+  }
+  out += title_terms_.set_start + title_ + title_terms_.set_end;
+  // After whatever curses still holds, so the bytes reach the terminal in order.
+  std::fflush(stdout);
+  host::write_all(STDOUT_FILENO, out);
+}
+
+void CursesSession::give_title_back() {
+  if (!title_shown_) return;
+  title_shown_ = false;
+  g_title_give_back_length.store(0);
+  std::fflush(stdout);
+  host::write_all(STDOUT_FILENO, title_terms_.give_back);
+}
+
 void CursesSession::leave() {
   if (left_) return;
   left_ = true;
+  give_title_back();
   report_mouse(false);
   if (!default_cursor_.empty()) putp(default_cursor_.c_str());
   curs_set(1);
@@ -266,6 +315,7 @@ void CursesSession::resume() {
   abandoned_ = false;
   reset_prog_mode();
   report_mouse(true);
+  if (!title_.empty()) set_title(title_);
   // The next refresh takes the alternate screen again and sends every cell.
   clearok(curscr, TRUE);
   curs_set(0);

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/startup_error.h"
 #include "console/terminal/cell_bytes.h"
+#include "console/terminal/terminal_title.h"
 
 namespace console::terminal {
 
@@ -40,6 +42,11 @@ class CursesSession {
   // stopped and continued by others, when whoever ran meanwhile may have changed the modes.
   void resume();
 
+  // Sets the terminal's title (UTF-8), where its type can and TALVIK_TITLE is not "off"; the
+  // title it had is saved first, given back whenever the terminal is, and the title set again
+  // when it is taken again.
+  void set_title(std::string_view title);
+
   // The process finds itself in the background: nothing may touch the terminal any more, not even
   // to give it back (the shell has it, and restores its own modes).
   void abandon() { abandoned_ = true; }
@@ -68,6 +75,7 @@ class CursesSession {
  private:
   void take_modes();
   void report_mouse(bool on);
+  void give_title_back();
 
   bool utf8_ = true;
   bool direct_color_ = false;
@@ -82,6 +90,9 @@ class CursesSession {
   std::string underline_cursor_;
   std::string default_cursor_;
   std::string normal_cursor_;
+  TitleTerms title_terms_;
+  std::string title_;         // the title set last, as sent
+  bool title_shown_ = false;  // set since the terminal was taken, and not given back yet
 };
 
 }  // namespace console::terminal

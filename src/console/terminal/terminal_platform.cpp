@@ -6,8 +6,12 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
+#include "console/cp437.h"
 #include "console/host/signals.h"
+#include "console/place_title.h"
 #include "console/program_exit.h"
 
 namespace console::terminal {
@@ -30,6 +34,7 @@ TerminalPlatform::TerminalPlatform()
   // Curses reads no keys here, so it has no reason to look at the input while it draws.
   typeahead(-1);
   follow_size();
+  show_title();
   input_.start();
 }
 
@@ -99,5 +104,19 @@ void TerminalPlatform::come_back() {
 bool TerminalPlatform::in_foreground() { return ::tcgetpgrp(STDIN_FILENO) == ::getpgrp(); }
 
 void TerminalPlatform::bell() { beep(); }
+
+void TerminalPlatform::note_silence() {
+  silent_ = true;
+  show_title();
+}
+
+void TerminalPlatform::set_location(const Location& where) {
+  std::string place = utf8_from_cp437(where.title);
+  if (place == place_) return;
+  place_ = std::move(place);
+  show_title();
+}
+
+void TerminalPlatform::show_title() { session_.set_title(place_title(place_, silent_)); }
 
 }  // namespace console::terminal

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "console/host/host.h"
 #include "console/terminal/curses_session.h"
@@ -20,6 +21,9 @@ class TerminalPlatform final : public host::Host {
   ~TerminalPlatform() override;
 
   void bell() override;
+  // The terminal's title says where the reader is, and that no sound plays, as a window's does.
+  void note_silence() override;
+  void set_location(const Location& where) override;
 
  private:
   void show(const Frame& frame, const Changes& changes) override;
@@ -32,6 +36,7 @@ class TerminalPlatform final : public host::Host {
   void breaking() override;
 
   void follow_size();
+  void show_title();
   // A mouse report at a terminal cell, from the input thread: the screen's cell under it.
   void point(PointerAction action);
 
@@ -43,6 +48,8 @@ class TerminalPlatform final : public host::Host {
   std::atomic<int> origin_line_{0}, origin_column_{0};
   InputReader input_;
   bool breaking_ = false;
+  std::string place_;  // UTF-8
+  bool silent_ = false;
 };
 
 }  // namespace console::terminal

@@ -1,7 +1,7 @@
 // What the program thread and the page's main thread share in the program's memory: the frames
 // to draw (three of them, so the page never draws one that is being written), the keys typed,
 // and the bell. The page reads the frames by the byte offsets the program tells it
-// (talvik_page_layout, src/reader/page_layout.cpp).
+// (talvik_page_layout, src/reader/bridge_layout.cpp).
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 
 #include "console/platform.h"
 #include "console/raster/rasteriser.h"
+#include "console/screen_meaning.h"
 #include "console/web/key_ring.h"
 
 namespace console::web {
@@ -33,6 +34,12 @@ struct PageFrame {
   // kPlaced | section << 8 | entry once the reader has reached the main menu; 0 before.
   std::uint32_t location = 0;
   std::array<char, kTitleBytes> title{};  // the place's title, UTF-8 ended by a zero
+  // What the screen in this frame means (console/screen_meaning.h): meaning_json's text, UTF-8,
+  // `meaning_length` bytes with no zero after them. `meaning_sequence` counts the meanings said,
+  // from 1 (0: none yet), so the page parses the text only when the number moves.
+  std::uint32_t meaning_sequence = 0;
+  std::uint32_t meaning_length = 0;
+  std::array<char, kMeaningJsonMost> meaning{};
   TextScreen cells{};
   // R, G, B, A a pixel, 720 x 400, top row first: the order of the page's ImageData.
   alignas(16) std::array<std::uint8_t, kPixelCount * 4> rgba{};

@@ -37,6 +37,19 @@ void WebPlatform::set_location(const Location& where) {
   title_[length] = '\0';
 }
 
+void WebPlatform::set_meaning(const ScreenMeaning& meaning) {
+  meaning_ = meaning_json(meaning);
+  if (meaning_.size() > PageFrame{}.meaning.size()) {
+    // Too long to go whole: the kind, the place and the heading still do.
+    ScreenMeaning short_meaning = meaning;
+    short_meaning.lines.clear();
+    short_meaning.items.clear();
+    short_meaning.pictures.clear();
+    meaning_ = meaning_json(short_meaning);
+  }
+  ++meaning_sequence_;
+}
+
 void WebPlatform::service() {
   while (const std::optional<KeyRing::Entry> entry = bridge_.keys.take()) {
     switch (entry->kind) {
@@ -73,6 +86,12 @@ void WebPlatform::publish(const Frame& frame, std::uint64_t started_ns) {
   out.cells = frame.screen;
   out.location = location_;
   out.title = title_;
+  // The back frame is two frames old: its meaning may be older still.
+  if (out.meaning_sequence != meaning_sequence_) {
+    out.meaning_sequence = meaning_sequence_;
+    out.meaning_length = static_cast<std::uint32_t>(std::min(meaning_.size(), out.meaning.size()));
+    std::memcpy(out.meaning.data(), meaning_.data(), out.meaning_length);
+  }
   out.cursor_column = frame.cursor_column;
   out.cursor_row = frame.cursor_row;
   out.cursor_start = frame.cursor_shape.start_line;

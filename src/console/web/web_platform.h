@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "console/platform.h"
 #include "console/raster/pixel_host.h"
@@ -25,6 +26,8 @@ class WebPlatform final : public raster::PixelHost {
   void bell() override;
   // The place goes out with the next frame, so that the page names it as it shows it.
   void set_location(const Location& where) override;
+  // The meaning goes out with the next frame too, as JSON text.
+  void set_meaning(const ScreenMeaning& meaning) override;
   // From now on every frame is drawn in the visible half of each blink: the program is ending,
   // and its last frame stays on the page, cursor and all, with nothing left to blink it.
   void stand_still() { screen().stand_still(); }
@@ -45,6 +48,8 @@ class WebPlatform final : public raster::PixelHost {
   std::uint32_t published_ = 0;
   std::uint32_t location_ = 0;
   std::array<char, PageFrame::kTitleBytes> title_{};
+  std::uint32_t meaning_sequence_ = 0;
+  std::string meaning_;
 };
 
 }  // namespace console::web

@@ -4,16 +4,16 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
 #include "console/cp437.h"
 #include "console/host/signals.h"
 #include "console/host/system_clock.h"
+#include "console/place_title.h"
 #include "console/program_exit.h"
 #include "console/raster/icon.h"
 #include "console/utf8.h"
@@ -28,6 +28,8 @@ using raster::kCellHeight;
 using raster::kCellWidth;
 using raster::kScreenHeight;
 using raster::kScreenWidth;
+using raster::PixelRect;
+using raster::Placement;
 
 // Without a connection to watch (not X11), events are taken this often; with one, this is only
 // the longest the program goes without looking, should the watch ever miss something.
@@ -88,21 +90,23 @@ bool same_pixels(const SDL_Surface* surface) {
          format->Bmask == 0xFF;
 }
 
+// The first window: twice the picture where the desktop has room for that and a title bar, the
+// picture's own size where it has room for that, and otherwise the picture shrunk to fit.
+PixelRect first_window_size() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+    return {0, 0, kScreenWidth, kScreenHeight};
+  }
+  const int height = std::max(1, usable.h - kTitleBarAllowance);
+  if (usable.w >= kScreenWidth * kFirstScale && height >= kScreenHeight * kFirstScale) {
+    return {0, 0, kScreenWidth * kFirstScale, kScreenHeight * kFirstScale};
+  }
+  if (usable.w >= kScreenWidth && height >= kScreenHeight)
+    return {0, 0, kScreenWidth, kScreenHeight};
+  return raster::placement_in(usable.w, height).picture;
+}
+
 }  // namespace
-
-Placement placement_in(int width, int height) {
-  const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
-  return Placement{scale, (width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2};
-}
-
-std::pair<int, int> cell_at(const Placement& place, int x, int y) {
-  // Floor division: the black left of and above the picture is column and row 0 and below.
-  const auto cell = [](int offset, int size) {
-    return (offset >= 0 ? offset / size : (offset - size + 1) / size) + 1;
-  };
-  return {cell(x - place.x, kCellWidth * place.scale),
-          cell(y - place.y, kCellHeight * place.scale)};
-}
 
 bool display_named() { return !named_video_drivers().empty(); }
 
@@ -134,14 +138,9 @@ WindowPlatform::WindowPlatform() : PixelHost(raster::PixelFormat::kArgb) {
   for (Uint32 type : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE}) {
     SDL_EventState(type, SDL_DISABLE);
   }
-  int scale = 1;
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= kScreenWidth * kFirstScale &&
-      usable.h >= kScreenHeight * kFirstScale + kTitleBarAllowance) {
-    scale = kFirstScale;
-  }
-  window_ = SDL_CreateWindow("TALVIK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+  const PixelRect first = first_window_size();
+  window_ = SDL_CreateWindow("TALVIK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.width,
+                             first.height, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
     const std::string reason = SDL_GetError();
     release();
@@ -149,7 +148,6 @@ WindowPlatform::WindowPlatform() : PixelHost(raster::PixelFormat::kArgb) {
   }
   link_ = std::make_unique<X11Link>(window_);
   show_icon();
-  SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
   SDL_StartTextInput();
   put_all();
 }
@@ -211,7 +209,7 @@ void WindowPlatform::point(PointerAction::Kind kind, std::uint8_t button, int x,
     x = static_cast<int>(static_cast<long long>(x) * surface->w / width);
     y = static_cast<int>(static_cast<long long>(y) * surface->h / height);
   }
-  const auto [column, row] = cell_at(placement_in(surface->w, surface->h), x, y);
+  const auto [column, row] = raster::cell_at(raster::placement_in(surface->w, surface->h), x, y);
   take_pointer(PointerAction{kind, button, column, row});
 }
 
@@ -328,45 +326,40 @@ void WindowPlatform::put_out(const Frame& /*frame*/, raster::PixelScreen::Drawn 
   work_ns_ += host::monotonic_ns() - started_ns;
 }
 
-void WindowPlatform::scale_into(SDL_Surface* surface, const Placement& place, int x, int y,
-                                int width, int height) {
-  const int scale = place.scale;
-  const std::uint32_t* pixels = screen().pixels().data();
+void WindowPlatform::draw_into(SDL_Surface* surface, const Placement& place,
+                               const PixelRect& area) {
+  const std::span<const std::uint32_t> pixels = screen().pixels();
   if (same_pixels(surface)) {
-    auto* base = static_cast<std::uint8_t*>(surface->pixels);
-    for (int row = y; row < y + height; ++row) {
-      const std::uint32_t* from = pixels + static_cast<std::size_t>(row) * kScreenWidth + x;
-      auto* to = reinterpret_cast<std::uint32_t*>(
-                     base + static_cast<std::size_t>(place.y + row * scale) * surface->pitch) +
-                 place.x + x * scale;
-      for (int i = 0; i < width; ++i) std::fill_n(to + i * scale, scale, from[i]);
-      for (int copy = 1; copy < scale; ++copy) {
-        std::memcpy(reinterpret_cast<std::uint8_t*>(to) + copy * surface->pitch, to,
-                    static_cast<std::size_t>(width) * scale * sizeof(std::uint32_t));
-      }
-    }
+    raster::draw_placed(pixels, place, area, static_cast<std::uint32_t*>(surface->pixels),
+                        static_cast<std::size_t>(surface->pitch));
     return;
   }
-  // Any other pixel format: SDL converts while it scales (from the picture, which it only reads).
-  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint32_t*>(pixels), kScreenWidth, kScreenHeight, 32, kScreenWidth * 4,
-      SDL_PIXELFORMAT_ARGB8888);
-  if (picture == nullptr) return;
-  SDL_Rect from{x, y, width, height};
-  SDL_Rect to{place.x + x * scale, place.y + y * scale, width * scale, height * scale};
-  SDL_BlitScaled(picture, &from, surface, &to);
-  SDL_FreeSurface(picture);
+  // Any other pixel format: drawn as the picture's own, then SDL converts.
+  SDL_Surface* drawn =
+      SDL_CreateRGBSurfaceWithFormat(0, area.width, area.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (drawn == nullptr) return;
+  // The area's pixel (0, 0) is the surface's pixel (area.x, area.y).
+  const Placement moved{{place.picture.x - area.x, place.picture.y - area.y, place.picture.width,
+                         place.picture.height}};
+  raster::draw_placed(pixels, moved, {0, 0, area.width, area.height},
+                      static_cast<std::uint32_t*>(drawn->pixels),
+                      static_cast<std::size_t>(drawn->pitch));
+  SDL_Rect to{area.x, area.y, area.width, area.height};
+  SDL_BlitSurface(drawn, nullptr, surface, &to);
+  SDL_FreeSurface(drawn);
 }
 
 void WindowPlatform::put_all() {
   put_all_wanted_ = false;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
-  const Placement place = placement_in(surface->w, surface->h);
+  const Placement place = raster::placement_in(surface->w, surface->h);
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  scale_into(surface, place, 0, 0, kScreenWidth, kScreenHeight);
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (!place.picture.empty()) {
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    draw_into(surface, place, place.picture);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
   SDL_UpdateWindowSurface(window_);
   drew_since_pump_ = true;
   ++frames_drawn_;
@@ -375,7 +368,8 @@ void WindowPlatform::put_all() {
 void WindowPlatform::put_cells(const std::vector<std::uint16_t>& cells) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
-  const Placement place = placement_in(surface->w, surface->h);
+  const Placement place = raster::placement_in(surface->w, surface->h);
+  if (place.picture.empty()) return;
   std::vector<SDL_Rect> rects;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   // Cells side by side on one row go as one rectangle.
@@ -385,14 +379,18 @@ void WindowPlatform::put_cells(const std::vector<std::uint16_t>& cells) {
     std::size_t j = i + 1;
     while (j < cells.size() && cells[j] == cells[j - 1] + 1 && cells[j] / kColumns == row) ++j;
     const int count = static_cast<int>(j - i);
-    const int x = first * kCellWidth, y = row * kCellHeight;
-    scale_into(surface, place, x, y, count * kCellWidth, kCellHeight);
-    rects.push_back(SDL_Rect{place.x + x * place.scale, place.y + y * place.scale,
-                             count * kCellWidth * place.scale, kCellHeight * place.scale});
+    const PixelRect area =
+        place.area_of({first * kCellWidth, row * kCellHeight, count * kCellWidth, kCellHeight});
+    if (!area.empty()) {
+      draw_into(surface, place, area);
+      rects.push_back(SDL_Rect{area.x, area.y, area.width, area.height});
+    }
     i = j;
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  if (!rects.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  }
   drew_since_pump_ = true;
   ++frames_drawn_;
 }
@@ -420,11 +418,12 @@ void WindowPlatform::set_location(const Location& where) {
 }
 
 void WindowPlatform::show_title() {
-  std::string title = "TALVIK";
-  if (!place_.empty()) title += " \u2014 " + place_;
-  if (silent_) title += " (no sound)";
+  const std::string title = place_title(place_, silent_);
+  // On X11 the link names the window, and SDL is left out: besides getting WM_NAME wrong outside
+  // a UTF-8 locale, SDL 2.26 never frees the converted text of a title that Xlib cannot convert
+  // whole, as a dash in the C locale the window runs in: about 50 bytes a page opened.
+  if (link_ && link_->set_title(title, latin1_of(title))) return;
   SDL_SetWindowTitle(window_, title.c_str());
-  if (link_) link_->set_title(title, latin1_of(title));
 }
 
 void WindowPlatform::bell() {

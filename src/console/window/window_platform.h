@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "console/platform.h"
 #include "console/raster/pixel_host.h"
+#include "console/raster/placement.h"
 #include "console/startup_error.h"
 
 struct SDL_Window;
@@ -18,16 +18,6 @@ union SDL_Event;
 namespace console::window {
 
 class X11Link;
-
-// The whole-number scale and the place of the 720 x 400 picture in a drawable area: as large as
-// fits (at least 1), centred.
-struct Placement {
-  int scale, x, y;
-};
-Placement placement_in(int width, int height);
-// The cell (column, row, 1-based) under a pixel of the drawable area the picture was placed in;
-// beyond 1-80 and 1-25 in the black around the picture.
-std::pair<int, int> cell_at(const Placement& place, int x, int y);
 
 // True when the environment names a display (DISPLAY or WAYLAND_DISPLAY); whether SDL can use it
 // is only known once a window is opened.
@@ -40,7 +30,8 @@ bool display_named();
 // lost connection to the server with status 1 (ProgramExit thrown from the next call).
 class WindowPlatform final : public raster::PixelHost {
  public:
-  // Opens the window, 2x where the desktop has room; throws StartupError when none can be.
+  // Opens the window, 2x where the desktop has room, shrunk to fit a desktop smaller than the
+  // picture; throws StartupError when none can be.
   WindowPlatform();
   ~WindowPlatform() override;
 
@@ -73,12 +64,14 @@ class WindowPlatform final : public raster::PixelHost {
   // The pointer shows while it moves; in full screen it goes after a few idle seconds.
   void pointer_moved(std::uint64_t now_ns);
   void hide_idle_pointer(std::uint64_t now_ns);
-  // Puts the whole picture into the window again (a resize, an expose), black around it.
+  // Puts the whole picture into the window again (a resize, an expose), black around it. A
+  // window of any size shows it: scaled by whole numbers, or shrunk to fit.
   void put_all();
   // Puts the cells given by offset, scaled, and tells the window system which rectangles changed.
   void put_cells(const std::vector<std::uint16_t>& cells);
-  void scale_into(SDL_Surface* surface, const Placement& place, int x, int y, int width,
-                  int height);
+  // Draws `area` of the surface (within the picture's place) from the picture.
+  void draw_into(SDL_Surface* surface, const raster::Placement& place,
+                 const raster::PixelRect& area);
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<X11Link> link_;

@@ -173,6 +173,10 @@ constexpr std::string_view kArtPicture[160] = {
 
 constexpr std::string_view kArtHeading = "8.2 Kewl Ascii Art";
 constexpr std::string_view kArtCaption = "                             .....Lift-Off!!.....";
+constexpr std::string_view kArtCaptionWords = "Lift-Off!!";
+constexpr std::string_view kArtDescription =
+    "A rocket lifts off beside its launch tower, in shades of grey: a pointed nose, "
+    "portholes down its body, fins at its foot, and flame and billowing smoke beneath it.";
 
 }  // namespace
 
@@ -181,5 +185,7 @@ std::span<const std::string_view> art_picture_lines() { return kArtPicture; }
 std::string_view art_heading() { return kArtHeading; }
 
 std::string_view art_caption_line() { return kArtCaption; }
+
+ArtWords art_words() { return {kArtCaptionWords, kArtDescription}; }
 
 }  // namespace reader

@@ -23,6 +23,18 @@ std::span<const CatalogueEntry> entries_sections_5_to_7();
 // The entry section.subsection, or nullptr when the document holds no such entry.
 const CatalogueEntry* find_entry(std::uint8_t section, std::uint8_t subsection);
 
+// A picture made of characters on an entry's page: the steps that draw it (0-based in the entry's
+// steps, the heading being step 0), the words it shows, and what it shows besides, if anything.
+struct EntryPicture {
+  std::uint8_t section;
+  std::uint8_t subsection;
+  std::size_t first_step;
+  std::size_t step_count;
+  std::string_view text;
+  std::string_view description;
+};
+std::span<const EntryPicture> entry_pictures();
+
 // Menus (menus.cpp): the main menu's section titles and each section's subsections.
 struct MenuTitle {
   std::string_view title;
@@ -61,7 +73,8 @@ struct TitleScreenText {
   std::string_view heading;
   std::string_view logo[5];
   std::string_view logo_tail;
-  std::string_view by;  // after the tail
+  std::string_view logo_words;  // what the logo and its tail spell
+  std::string_view by;          // after the tail
   std::string_view credit;
   std::string_view version_label;
   std::string_view version;
@@ -81,5 +94,11 @@ std::span<const PageStep> credits_steps();
 std::string_view art_heading();
 std::span<const std::string_view> art_picture_lines();
 std::string_view art_caption_line();
+// The art page's picture in words: its caption, and what it shows.
+struct ArtWords {
+  std::string_view caption;
+  std::string_view description;
+};
+ArtWords art_words();
 
 }  // namespace reader

@@ -70,6 +70,11 @@ constexpr PageStep kEntry5_3[] = {
     text_line("      ████████       ██████████████   █████████████▀   ▄▄▄▄   ▄▄▄▄   ▄▄▄▄"),
 };
 
+// The answer to 5.3 is its picture: block letters under the question.
+constexpr EntryPicture kPictures[] = {
+    {5, 3, 1, 6, "YES!!!", ""},
+};
+
 constexpr PageStep kEntry5_4[] = {
     text_line("5.4 What happens if I am too lame?"),
     text_line("  First an op asks you nicely to stop. Keep at it and you get kicked; come"),
@@ -176,5 +181,7 @@ constexpr CatalogueEntry kEntries[] = {
 }  // namespace
 
 std::span<const CatalogueEntry> entries_sections_5_to_7() { return kEntries; }
+
+std::span<const EntryPicture> entry_pictures() { return kPictures; }
 
 }  // namespace reader

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "talvik_version.h"
-
 namespace reader {
 
 // A text fixed at compile time that can stand as a template argument, so texts that hold a name
@@ -44,7 +42,6 @@ inline constexpr FixedText kSecondNetwork = "LarkNet";
 inline constexpr FixedText kBannedUser = "ModemLord";
 
 inline constexpr FixedText kDocumentDate = "03/20/97";
-inline constexpr FixedText kVersion = TALVIK_VERSION;
 
 // Main-menu titles of sections 5 to 7.
 inline constexpr std::string_view kMainTitle5 = joined<kChannel, " @", kNetwork>;

@@ -2,6 +2,7 @@
 // version and date, and the legend of the menus' marks.
 #include "reader/document/document.h"
 #include "reader/document/names.h"
+#include "talvik_version.h"
 
 namespace reader {
 
@@ -18,10 +19,11 @@ const TitleScreenText& title_screen_text() {
           R"(           =============================\)",
       },
       R"(\_)",
+      "TALVIK",
       "   by:",
       kTitleCredit,
       "Version ",
-      kVersion,
+      console::kVersion,
       "  Updated:",
       kDocumentDate,
       "*=New Addition to Faq",

@@ -1,9 +1,8 @@
-// What the two libxmp players share: the module read, loaded into libxmp and started, the channel
-// volumes, the silent output and the words for a refusal. Each player adds its outputs (SDL's
-// devices natively, the page's audio ring in the browser) and, natively, a search for the file.
+// What the two libxmp players share: the module found and read (module_reader.h), loaded into
+// libxmp and started, the channel volumes, the silent output and the refusals said. Each player
+// adds its outputs: SDL's devices natively, the page's audio ring in the browser.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "music/module_player.h"
+#include "music/module_reader.h"
 #include "music/xmp_tune.h"
 
 namespace music {
@@ -23,14 +23,12 @@ namespace music {
 //
 // Threads: the program's thread makes every call. Once a module plays, only the thread that
 // renders (the player's output) calls into libxmp; the channel volumes reach it through atomics.
-class XmpPlayer : public ModulePlayer {
+class LibxmpModulePlayer : public ModulePlayer {
  public:
   static constexpr int kSilentOutput = 15;
-  // Larger files cannot be a 4-channel module; they are refused as memory the player won't take.
-  static constexpr std::size_t kMaxModuleBytes = 8u << 20;
 
-  XmpPlayer(const XmpPlayer&) = delete;
-  XmpPlayer& operator=(const XmpPlayer&) = delete;
+  LibxmpModulePlayer(const LibxmpModulePlayer&) = delete;
+  LibxmpModulePlayer& operator=(const LibxmpModulePlayer&) = delete;
 
   void set_channel_volumes(std::uint8_t v1, std::uint8_t v2, std::uint8_t v3,
                            std::uint8_t v4) final;
@@ -43,8 +41,8 @@ class XmpPlayer : public ModulePlayer {
   int output_position() const { return playing_ ? playing_->position : -1; }
   // One line for each play_module call that left the output silent, saying why ("no music:
   // found no tune at ...", "no music: no sound output could be opened (...)"), without the
-  // program's name and line end; for the program to print once the screen is given back.
-  // Taking them leaves none.
+  // program's name and line end: the native program prints them once the screen is given back,
+  // the page as they come. Taking them leaves none.
   std::vector<std::string> take_messages() noexcept { return std::move(messages_); }
   // Called on the program's thread whenever a play_module call leaves the run silent, as its
   // line for take_messages() is noted (a window's title can say so at once); empty for none.
@@ -57,11 +55,15 @@ class XmpPlayer : public ModulePlayer {
     int position = -1;
   };
 
-  // The tune renders at the rate asked for, held within [lowest_rate, highest_rate].
-  XmpPlayer(int lowest_rate, int highest_rate)
-      : lowest_rate_(lowest_rate), highest_rate_(highest_rate) {}
+  // The tune renders at the rate asked for, held within [lowest_rate, highest_rate]. A relative
+  // module name not found in the current folder is looked for in each of `module_folders` in
+  // turn (see module_file.h).
+  LibxmpModulePlayer(int lowest_rate, int highest_rate, std::vector<std::string> module_folders)
+      : lowest_rate_(lowest_rate),
+        highest_rate_(highest_rate),
+        module_folders_(std::move(module_folders)) {}
   // A player stops its module in its own destructor, while its output is still there.
-  ~XmpPlayer() override = default;
+  ~LibxmpModulePlayer() override = default;
 
   const ChannelVolumes& volumes() const { return volumes_; }
   // The module playing; null when none plays. Set before start_output, cleared after
@@ -71,22 +73,19 @@ class XmpPlayer : public ModulePlayer {
     messages_.push_back(std::move(message));
     if (silence_hook_) silence_hook_();
   }
-  // Stores `outcome` and says why, after "no music: ".
-  void refuse(std::uint16_t& result, PlayResult outcome, std::string why);
-
-  // Reads the whole file `name` (the first 52 characters asked for) into `image` and sets `at`
-  // to the file as messages name it; false when it cannot be played, once it has refused. This
-  // one opens the name as it is.
-  virtual bool read_module(const std::string& name, std::vector<std::uint8_t>& image,
-                           std::string& at, std::uint16_t& result);
   // Sends playing()'s started tune to the first output at or after `device` that opens, the
   // silent one if none does; returns its position.
   virtual int start_output(std::uint8_t device, int rate) = 0;
-  // Stops the output at once; after it, libxmp is the program thread's again.
+  // Silences the output at once; after it, libxmp is the program thread's again (the output
+  // itself may take longer to close).
   virtual void stop_output() = 0;
 
  private:
+  // Stores the refusal's outcome and says why, after "no music: ".
+  void refuse(std::uint16_t& result, Refusal refusal);
+
   int lowest_rate_, highest_rate_;
+  std::vector<std::string> module_folders_;
   std::vector<std::string> messages_;
   std::function<void()> silence_hook_;
   ChannelVolumes volumes_;

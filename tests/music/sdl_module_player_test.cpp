@@ -1,9 +1,7 @@
-// The real player on SDL's disk output: what it writes, the outcomes of play_module, the outputs.
-#include "music/xmp_sdl_player.h"
+// The real player on SDL's disk output: what it writes, its stop, the outputs it finds.
+#include "music/sdl_module_player.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,7 +35,7 @@ using testing_support::peak;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace std::string_view_literals;
-using music::XmpSdlPlayer;
+using music::SdlModulePlayer;
 
 constexpr int kRate = 10000;
 constexpr int kFrameBytes = 4;  // 16-bit stereo
@@ -58,7 +56,7 @@ class DiskAudio : public testing::Test {
     std::error_code ignored;
     fs::permissions(dir_ / "TALVIK.DAT", fs::perms::owner_all, ignored);
     for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY",
-                             "ALSA_CONFIG_PATH", XmpSdlPlayer::kSoundLogVariable}) {
+                             "ALSA_CONFIG_PATH", SdlModulePlayer::kSoundLogVariable}) {
       ::unsetenv(name);
     }
   }
@@ -82,11 +80,11 @@ class DiskAudio : public testing::Test {
     return testing_support::read_samples(dir_ / "out.raw");
   }
 
-  static void play(XmpSdlPlayer& player, std::uint16_t& result, int device = 3) {
+  static void play(SdlModulePlayer& player, std::uint16_t& result, int device = 3) {
     player.play_module(result, static_cast<std::uint8_t>(device), kRate, 0, 4, "TALVIK.DAT");
   }
   // The tune put in place and started at full volume on `player`, measured by `meter`.
-  void play_tune_measured(XmpSdlPlayer& player) {
+  void play_tune_measured(SdlModulePlayer& player) {
     put_tune();
     player.measure_with(&meter);
     player.detect_sound_devices();
@@ -128,17 +126,20 @@ TEST_F(DiskAudio, TheTunePlaysWhileTheReaderWaitsAndTheFadeEndsItInSilence) {
   console::offscreen::OffscreenPlatform platform;
   console::Console console(platform);
   pause_in_real_time(console);
-  XmpSdlPlayer player;
-  player.measure_with(&meter);
-  music::NoMultiplexInterrupt multiplex;
-  music::Music music(console, player, multiplex);
+  std::uint64_t before_fade = 0;
+  {
+    SdlModulePlayer player;
+    player.measure_with(&meter);
+    music::NoMultiplexInterrupt multiplex;
+    music::Music music(console, player, multiplex);
 
-  music.start_music();
-  EXPECT_EQ(player.output_position(), XmpSdlPlayer::kDefaultOutput);
-  std::this_thread::sleep_for(600ms);
-  const std::uint64_t before_fade = meter.figures().frames;
-  music.stop_music();
-  EXPECT_EQ(player.output_position(), -1);
+    music.start_music();
+    EXPECT_EQ(player.output_position(), SdlModulePlayer::kDefaultOutput);
+    std::this_thread::sleep_for(600ms);
+    before_fade = meter.figures().frames;
+    music.stop_music();
+    EXPECT_EQ(player.output_position(), -1);
+  }
 
   const std::vector<std::int16_t> samples = output();
   const std::size_t frames = samples.size() / 2;
@@ -148,37 +149,65 @@ TEST_F(DiskAudio, TheTunePlaysWhileTheReaderWaitsAndTheFadeEndsItInSilence) {
   const std::size_t quarter = (frames - before_fade) / 4;
   const double first_quarter = level(samples, before_fade, before_fade + quarter);
   const double last_quarter = level(samples, frames - quarter, frames);
-  const double last_buffer = level(samples, frames - XmpSdlPlayer::kFramesPerBuffer, frames);
+  // The output ends with the silence written while the device paused and closed.
+  std::size_t sounding = frames;
+  while (sounding > 0 && samples[2 * sounding - 1] == 0 && samples[2 * sounding - 2] == 0) {
+    --sounding;
+  }
+  const double last_buffer = level(samples, sounding - SdlModulePlayer::kFramesPerBuffer, sounding);
   RecordProperty("levels", testing::PrintToString(std::vector<double>{waiting, first_quarter,
                                                                       last_quarter, last_buffer}));
   EXPECT_GT(waiting, 500);
   EXPECT_LT(last_quarter, first_quarter * 0.4);
   EXPECT_LT(last_buffer, waiting * 0.1);
-  // Stopped means stopped: nothing more reaches the output.
+  // Once the player is gone nothing more reaches the output.
   std::this_thread::sleep_for(150ms);
   EXPECT_EQ(output_frames(), frames);
 }
 
-TEST_F(DiskAudio, VolumeZeroIsSilenceAndStopEndsTheOutputAtOnce) {
-  XmpSdlPlayer player;
+TEST_F(DiskAudio, VolumeZeroIsSilence) {
+  SdlModulePlayer player;
   ASSERT_NO_FATAL_FAILURE(play_tune_measured(player));
   ASSERT_TRUE(eventually([&] { return meter.figures().frames >= 3000; }, 2s));
   player.set_channel_volumes(0, 0, 0, 0);
   // Two buffers for the change to take hold, then a run of them that must be silent.
-  const std::uint64_t silent_from = meter.figures().frames + 2 * XmpSdlPlayer::kFramesPerBuffer;
+  const std::uint64_t silent_from = meter.figures().frames + 2 * SdlModulePlayer::kFramesPerBuffer;
   ASSERT_TRUE(eventually([&] { return meter.figures().frames >= silent_from + 3000; }, 2s));
   player.stop_module();
-  const std::uintmax_t frames = output_frames();
   const std::vector<std::int16_t> samples = output();
   EXPECT_GT(peak(samples, 0, 3000), 1000);
-  EXPECT_EQ(peak(samples, silent_from, frames), 0);
-  std::this_thread::sleep_for(150ms);
-  EXPECT_EQ(output_frames(), frames);
+  EXPECT_EQ(peak(samples, silent_from, samples.size() / 2), 0);
   player.stop_module();  // nothing plays: nothing happens
 }
 
+// SDL's close sleeps two buffers' time, 102 ms at this rate, before it returns: a stop that
+// waited for it could never be quicker than that. The quickest of a few stops is taken, so that
+// one stall of a loaded machine does not count.
+TEST_F(DiskAudio, StopIsSilentAtOnceWithoutWaitingForTheDeviceToClose) {
+  put_tune();
+  SdlModulePlayer player;
+  player.detect_sound_devices();
+  player.set_channel_volumes(255, 255, 255, 255);
+  player.measure_with(&meter);
+  auto quickest = std::chrono::steady_clock::duration::max();
+  for (int run = 0; run < 3; ++run) {
+    std::uint16_t result = 99;
+    play(player, result);
+    ASSERT_EQ(result, music::kPlaying);
+    ASSERT_TRUE(eventually([&] { return meter.figures().frames >= 2000; }, 2s));
+    const auto stop = std::chrono::steady_clock::now();
+    player.stop_module();
+    quickest = std::min(quickest, std::chrono::steady_clock::now() - stop);
+    // Nothing is rendered after the stop.
+    const std::uint64_t rendered = meter.figures().frames;
+    std::this_thread::sleep_for(120ms);
+    EXPECT_EQ(meter.figures().frames, rendered);
+  }
+  EXPECT_LT(quickest, 2 * SdlModulePlayer::kFramesPerBuffer * 1000ms / kRate);
+}
+
 TEST_F(DiskAudio, APausedOutputHoldsTheTuneWhereItWasUntilItGoesOn) {
-  XmpSdlPlayer player;
+  SdlModulePlayer player;
   ASSERT_NO_FATAL_FAILURE(play_tune_measured(player));
   ASSERT_TRUE(eventually([&] { return meter.figures().frames >= 3000; }, 2s));
   player.pause_output(true);
@@ -194,7 +223,7 @@ TEST_F(DiskAudio, APausedOutputHoldsTheTuneWhereItWasUntilItGoesOn) {
 
 TEST_F(DiskAudio, LoadingGivesEveryChannelTheGeneralLevelSoTheFirstVolumeCallMustComeBefore) {
   put_tune();
-  XmpSdlPlayer player;
+  SdlModulePlayer player;
   player.measure_with(&meter);
   player.detect_sound_devices();
   std::uint16_t result = 99;
@@ -213,112 +242,12 @@ TEST_F(DiskAudio, LoadingGivesEveryChannelTheGeneralLevelSoTheFirstVolumeCallMus
 
 TEST_F(DiskAudio, TheSongStartsAgainFromItsFirstPositionAfterItsLast) {
   ::setenv("SDL_DISKAUDIODELAY", "0", 1);  // render as fast as the machine can
-  XmpSdlPlayer player;
+  SdlModulePlayer player;
   ASSERT_NO_FATAL_FAILURE(play_tune_measured(player));
   ASSERT_TRUE(eventually([&] { return meter.figures().song_loops >= 2; }, 60s));
   EXPECT_EQ(meter.figures().position_after_loop, 0);
   EXPECT_GT(meter.figures().frames, 60u * kRate);  // a minute or more before it loops
   // The player goes away while its output runs flat out: its destructor stops it.
-}
-
-struct BadFile {
-  const char* what;
-  std::function<void()> make;
-  std::uint16_t result;
-  std::string said;  // how the one message begins, after "no music: "
-};
-
-TEST_F(DiskAudio, UnusableModuleFilesReportTheirOutcomeAndLeaveTheOutputSilent) {
-  const std::vector<char> tune = tune_bytes();
-  auto first = [&](std::size_t n) { return std::vector<char>(tune.begin(), tune.begin() + n); };
-  std::vector<char> garbage(4000);
-  std::uint32_t x = 2463534242u;
-  for (char& c : garbage) {
-    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-    c = static_cast<char>(x);
-  }
-  const fs::path file = fs::current_path() / "TALVIK.DAT";
-  const std::string the_tune = "the tune at " + file.string();
-  const std::string cut_short = the_tune + " is cut short: ";
-  const std::string no_module = the_tune + " is not a 4-channel MOD module";
-  const BadFile cases[] = {
-      {"missing", [] {}, music::kFileUnusable, "found no tune at " + file.string()},
-      {"empty", [&] { write_module({}); }, music::kFileUnusable, the_tune + " is empty"},
-      {"a few words",
-       [&] {
-         const std::string words = "not a module";
-         write_module({words.begin(), words.end()});
-       },
-       music::kFileUnusable, the_tune + " is too short for a module: 12 bytes"},
-      {"garbage", [&] { write_module(garbage); }, music::kFileUnusable, no_module},
-      {"text", [&] { write_module(std::vector<char>(3000, 'a')); }, music::kFileUnusable,
-       no_module},
-      {"header only", [&] { write_module(first(1084)); }, music::kFileUnusable,
-       cut_short + "1084 of the " + std::to_string(tune.size()) + " bytes its header calls for"},
-      {"cut in the patterns", [&] { write_module(first(3000)); }, music::kFileUnusable,
-       cut_short + "3000 of the "},
-      {"cut in the samples", [&] { write_module(first(tune.size() - 100)); }, music::kFileUnusable,
-       cut_short + std::to_string(tune.size() - 100) + " of the "},
-      {"a folder", [&] { fs::create_directory(file); }, music::kFileUnusable,
-       the_tune + " is a folder"},
-      {"unreadable",
-       [&] {
-         if (::geteuid() != 0) {
-           write_module(tune);
-           fs::permissions(file, fs::perms::none);
-         } else {
-           fs::create_symlink("TALVIK.DAT", file);  // a loop cannot be opened, even by root
-         }
-       },
-       music::kFileUnusable, "cannot read " + the_tune + ": "},
-      {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, music::kFileUnusable,
-       the_tune + " is not a file"},
-      {"a link to nothing", [&] { fs::create_symlink("/nowhere/tune.mod", file); },
-       music::kFileUnusable, the_tune + " is a link to /nowhere/tune.mod, which is not there"},
-      {"larger than any module",
-       [&] {
-         write_module(tune);
-         fs::resize_file(file, XmpSdlPlayer::kMaxModuleBytes + 1);
-       },
-       music::kNoMemory,
-       the_tune +
-           " is too large for a module: " + std::to_string(XmpSdlPlayer::kMaxModuleBytes + 1) +
-           " bytes, more than " + std::to_string(XmpSdlPlayer::kMaxModuleBytes)},
-  };
-  XmpSdlPlayer player;
-  player.detect_sound_devices();
-  player.set_channel_volumes(255, 255, 255, 255);
-  for (const BadFile& c : cases) {
-    SCOPED_TRACE(c.what);
-    c.make();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    std::uint16_t result = 99;
-    play(player, result);
-    EXPECT_EQ(result, c.result);
-    EXPECT_EQ(player.output_position(), -1);
-    player.stop_module();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    const std::vector<std::string> said = player.take_messages();
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0].substr(0, 10 + c.said.size()), "no music: " + c.said);
-    EXPECT_FALSE(output_exists());
-    std::error_code ignored;
-    fs::permissions(file, fs::perms::owner_all, ignored);
-    fs::remove_all(file, ignored);
-  }
-
-  // The same player still plays a good file, and refuses a second one while it plays.
-  put_tune();
-  std::uint16_t result = 99;
-  play(player, result);
-  EXPECT_EQ(result, music::kPlaying);
-  play(player, result);
-  EXPECT_EQ(result, music::kAlreadyPlaying);
-  EXPECT_EQ(player.output_position(), XmpSdlPlayer::kDefaultOutput);
-  player.stop_module();
-  EXPECT_TRUE(player.take_messages().empty());
 }
 
 struct OutputCase {
@@ -331,14 +260,14 @@ struct OutputCase {
 TEST_F(DiskAudio, TheSearchGoesForwardToThePresentOutputEndingAtTheSilentOne) {
   put_tune();
   const OutputCase cases[] = {
-      {"disk", 0, XmpSdlPlayer::kDefaultOutput},
-      {"disk", 3, XmpSdlPlayer::kDefaultOutput},
+      {"disk", 0, SdlModulePlayer::kDefaultOutput},
+      {"disk", 3, SdlModulePlayer::kDefaultOutput},
       {"disk", 4, 4},  // the disk driver's one named output
-      {"disk", 5, XmpSdlPlayer::kSilentOutput},
-      {"disk", 15, XmpSdlPlayer::kSilentOutput},
-      {"disk", 200, XmpSdlPlayer::kSilentOutput},
+      {"disk", 5, SdlModulePlayer::kSilentOutput},
+      {"disk", 15, SdlModulePlayer::kSilentOutput},
+      {"disk", 200, SdlModulePlayer::kSilentOutput},
       // No audio at all: the silent output, and a word about it for later.
-      {"no-such-driver", 3, XmpSdlPlayer::kSilentOutput,
+      {"no-such-driver", 3, SdlModulePlayer::kSilentOutput,
        "no music: no sound output could be opened (Audio target 'no-such-driver' not available)"},
   };
   for (const OutputCase& c : cases) {
@@ -347,9 +276,9 @@ TEST_F(DiskAudio, TheSearchGoesForwardToThePresentOutputEndingAtTheSilentOne) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     {
-      XmpSdlPlayer player;
+      SdlModulePlayer player;
       player.detect_sound_devices();
-      EXPECT_TRUE(player.output_present(XmpSdlPlayer::kSilentOutput));
+      EXPECT_TRUE(player.output_present(SdlModulePlayer::kSilentOutput));
       EXPECT_FALSE(player.output_present(0));
       player.set_channel_volumes(255, 255, 255, 255);
       std::uint16_t result = 99;
@@ -378,7 +307,7 @@ TEST_F(DiskAudio, TheTunePlaysTheSameWhateverItsSignature) {
     std::copy_n(tag.begin(), 4, bytes.begin() + music::kSignatureOffset);
     write_module(bytes);
     music::PlaybackMeter measured;
-    XmpSdlPlayer player;
+    SdlModulePlayer player;
     player.measure_with(&measured);
     player.detect_sound_devices();
     player.set_channel_volumes(255, 255, 255, 255);
@@ -419,16 +348,16 @@ TEST_F(DiskAudio, WithNoSoundOutputOneLineSaysSoAndTheLibrariesLinesOnlyWhenAske
   ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
   for (const bool shown : {false, true}) {
     SCOPED_TRACE(shown ? "shown" : "held");
-    if (shown) ::setenv(XmpSdlPlayer::kSoundLogVariable, "1", 1);
+    if (shown) ::setenv(SdlModulePlayer::kSoundLogVariable, "1", 1);
     testing::internal::CaptureStderr();
     {
-      XmpSdlPlayer player;
+      SdlModulePlayer player;
       player.detect_sound_devices();
       player.set_channel_volumes(255, 255, 255, 255);
       std::uint16_t result = 99;
       play(player, result);
       EXPECT_EQ(result, music::kPlaying);
-      EXPECT_EQ(player.output_position(), XmpSdlPlayer::kSilentOutput);
+      EXPECT_EQ(player.output_position(), SdlModulePlayer::kSilentOutput);
       const std::vector<std::string> said = player.take_messages();
       ASSERT_EQ(said.size(), 1u);
       EXPECT_EQ(said[0].rfind("no music: no sound output could be opened (ALSA: ", 0), 0u)

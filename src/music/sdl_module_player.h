@@ -3,16 +3,16 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "music/libxmp_module_player.h"
 #include "music/playback_meter.h"
-#include "music/xmp_player.h"
 
 namespace music {
 
-// The outputs, by position as play_module counts them (see XmpPlayer for the others):
+// The outputs, by position as play_module counts them (see LibxmpModulePlayer for the others):
 //   3     the system's default output
 //   4-14  the system's named outputs, in the order the audio layer lists them
 // The search goes forward from the asked position and also passes over outputs that fail to
@@ -22,7 +22,11 @@ namespace music {
 // on a machine without sound, SDL's notes about its disk output) is held, not shown, unless
 // kSoundLogVariable is set; what went wrong is said once, in the program's words, by
 // take_messages(). The audio callback is the thread that renders.
-class XmpSdlPlayer final : public XmpPlayer {
+//
+// Stopping pauses the output, which is silent at once, and closes it on a thread of its own, so
+// that nobody waits for SDL's drain; whatever comes next into SDL's audio (another start, the
+// destructor) first waits for that closing to end.
+class SdlModulePlayer final : public LibxmpModulePlayer {
  public:
   static constexpr int kOutputCount = 16;
   static constexpr int kDefaultOutput = kDefaultDevice;
@@ -30,18 +34,18 @@ class XmpSdlPlayer final : public XmpPlayer {
   // Set to anything but empty or "0", the audio libraries' own lines reach stderr as they come.
   static constexpr const char* kSoundLogVariable = "TALVIK_SOUND_LOG";
 
-  // A relative module name not found in the current folder is looked for in each of
-  // `module_folders` in turn (see module_file.h). kSoundLogVariable is read here.
-  explicit XmpSdlPlayer(std::vector<std::string> module_folders = {});
+  // The module folders as LibxmpModulePlayer takes them. kSoundLogVariable is read here.
+  explicit SdlModulePlayer(std::vector<std::string> module_folders = {});
   // Stops the module and gives the audio subsystem back: every way out of the program ends here.
-  ~XmpSdlPlayer() override;
+  ~SdlModulePlayer() override;
 
   void detect_sound_devices() override;
 
   // Holds the output still while the process is stopped (true), and lets it play on (false).
   void pause_output(bool paused);
   // What the audio libraries printed during the player's calls, when it was held (the last
-  // console::host::StderrHold::kMaxKept bytes).
+  // console::host::StderrHold::kMaxKept bytes); an output's closing adds its lines once it has
+  // ended and the player next calls into SDL.
   const std::string& held_sound_log() const { return held_sound_log_; }
 
   bool output_present(int position) const;
@@ -50,20 +54,18 @@ class XmpSdlPlayer final : public XmpPlayer {
   void measure_with(PlaybackMeter* meter) { meter_ = meter; }
 
  private:
-  // Looks for the file in the current folder, then in the module folders, and says exactly what
-  // is wrong with it.
-  bool read_module(const std::string& name, std::vector<std::uint8_t>& image, std::string& at,
-                   std::uint16_t& result) override;
   int start_output(std::uint8_t device, int rate) override;
   void stop_output() override;
 
   static void audio_callback(void* player, std::uint8_t* stream, int length);
   static void measured_callback(void* player, std::uint8_t* stream, int length);
   bool open_output(int position, int sample_rate);
+  // Waits for the last output's closing to end. Invariant: called before every other call into
+  // SDL's audio, so that the closing's hold on stderr is the innermost while it lasts.
+  void finish_closing();
   // Where StderrHold keeps the audio libraries' lines; null when they are let through.
   std::string* sound_log() { return show_sound_log_ ? nullptr : &held_sound_log_; }
 
-  std::vector<std::string> module_folders_;
   bool show_sound_log_ = false;
   std::string held_sound_log_;
   bool audio_ready_ = false;
@@ -75,6 +77,9 @@ class XmpSdlPlayer final : public XmpPlayer {
   // The playing module's: its device (0 on the silent output) and the meter it is measured by.
   std::uint32_t device_ = 0;  // an SDL_AudioDeviceID
   PlaybackMeter* measuring_ = nullptr;
+  // The last output's closing, and what the audio libraries printed during it.
+  std::thread closing_;
+  std::string closing_log_;
 };
 
 }  // namespace music

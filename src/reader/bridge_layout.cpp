@@ -31,6 +31,8 @@ static_assert(std::is_same_v<decltype(PageFrame::published_ms), double>);
 static_assert(std::is_same_v<decltype(PageFrame::show_ms), double>);
 static_assert(sizeof(PageFrame::cells) == console::kCells * 2);
 static_assert(std::is_same_v<decltype(PageFrame::location), std::uint32_t>);
+static_assert(std::is_same_v<decltype(PageFrame::meaning_sequence), std::uint32_t> &&
+              std::is_same_v<decltype(PageFrame::meaning_length), std::uint32_t>);
 static_assert(sizeof(AudioRing::written) == 4 && sizeof(AudioRing::output_available) == 4);
 static_assert(sizeof(AudioRing::frames) == AudioRing::kFrames * 2 * sizeof(std::int16_t));
 
@@ -96,6 +98,14 @@ std::string layout() {
                  {"rows", console::kRows},
                  {"width", console::raster::kScreenWidth},
                  {"height", console::raster::kScreenHeight}}) +
+         // The screen's meaning in each frame: JSON text of `bytes` at most
+         // (doc/screen-meaning.md).
+         ",\"meaning\":" +
+         object({{"sequence", offsetof(PageFrame, meaning_sequence)},
+                 {"length", offsetof(PageFrame, meaning_length)},
+                 {"text", offsetof(PageFrame, meaning)},
+                 {"bytes", sizeof(PageFrame::meaning)},
+                 {"version", console::kMeaningJsonVersion}}) +
          ",\"ring\":" +
          object({{"address", reinterpret_cast<std::uintptr_t>(&ring)},
                  {"written", offsetof(AudioRing, written)},

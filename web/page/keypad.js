@@ -1,0 +1,19 @@
+// On a touch screen, a row of keys under the screen sends what a phone has no key for, as the
+// keyboard would.
+import { layout, talvik } from './bridge.js';
+import { sendKey } from './program.js';
+import { resumeAudio } from './sound.js';
+import { touchScreen } from './touch.js';
+
+const keypad = document.getElementById('keypad');
+
+function pressKey(button) {
+  resumeAudio();
+  if (talvik.status !== null || !layout) return;
+  sendKey(button.dataset.key, button.dataset.key);
+}
+
+keypad.hidden = !touchScreen;
+for (const button of keypad.querySelectorAll('button')) {
+  button.addEventListener('click', () => pressKey(button));
+}
