@@ -17,15 +17,15 @@
 
 #include "console/host/key_queue.h"
 #include "console/host/write_all.h"
+#include "console/stream/key_decoder.h"
 #include "console/terminal/input_reader.h"
-#include "console/terminal/key_decoder.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using console::host::KeyQueue;
+using console::stream::KeyDecoder;
 using console::terminal::InputReader;
-using console::terminal::KeyDecoder;
 
 double us_since(Clock::time_point start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();

@@ -64,6 +64,7 @@ class TimedPlatform final : public console::Platform {
 
   std::uint16_t tick_count() override { return inner_.tick_count(); }
   const std::atomic<std::uint16_t>* tick_counter() override { return inner_.tick_counter(); }
+  void tick_counter_done() override { inner_.tick_counter_done(); }
   std::uint64_t monotonic_ns() override { return inner_.monotonic_ns(); }
   bool keystroke_waiting() override {
     watch();

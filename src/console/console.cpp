@@ -266,6 +266,11 @@ void Console::calibrate_delay() {
   // Whatever is to be shown goes out now, not inside a measured pause.
   present();
   if (const std::atomic<std::uint16_t>* counter = platform_.tick_counter()) {
+    // Done with the counter however the calibration ends (a signal ends it from inside).
+    struct CounterDone {
+      Platform& platform;
+      ~CounterDone() { platform.tick_counter_done(); }
+    } const done{platform_};
     calibrate_with([counter] { return counter->load(std::memory_order_relaxed); });
   } else {
     calibrate_with([this] { return platform_.tick_count(); });

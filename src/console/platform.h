@@ -125,6 +125,9 @@ class Platform {
   // When the tick count lives in a counter advanced by another thread, its address, so the
   // counting loops can read it with a plain load; nullptr otherwise.
   virtual const std::atomic<std::uint16_t>* tick_counter() { return nullptr; }
+  // The counting loops are done with tick_counter(): its counter may stand still from here on
+  // (tick_count() stays right), until tick_counter() is asked for again.
+  virtual void tick_counter_done() {}
   // Nanoseconds on a clock that only moves forward and is not set by anyone; its origin is
   // arbitrary, so only differences mean anything.
   virtual std::uint64_t monotonic_ns() = 0;

@@ -130,8 +130,7 @@ int main(int argc, char** argv) {
   for (const std::string& line : music_messages) std::fprintf(stderr, "talvik: %s\n", line.c_str());
   if (signal_to_raise != 0) {
     // Everything is given back; now end the way the signal asked, so the parent sees it.
-    std::signal(signal_to_raise, SIG_DFL);
-    std::raise(signal_to_raise);
+    console::host::raise_with_default_action(signal_to_raise);
   }
   return status;
 }

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "console/terminal/key_decoder.h"
+#include "console/stream/key_decoder.h"
 
 namespace {
 
 using console::KeyStroke;
-using console::terminal::KeyDecoder;
+using console::stream::KeyDecoder;
 
 constexpr std::uint64_t kMs = 1'000'000;
 

@@ -1,7 +1,6 @@
 #include "console/host/host.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "console/host/signals.h"
 #include "console/host/system_clock.h"
@@ -26,9 +25,11 @@ Host::Host() = default;
 
 Host::~Host() = default;
 
-std::uint16_t Host::tick_count() { return host::tick_count(); }
+std::uint16_t Host::tick_count() { return ticker_.count(); }
 
-const std::atomic<std::uint16_t>* Host::tick_counter() { return host::tick_counter(); }
+const std::atomic<std::uint16_t>* Host::tick_counter() { return ticker_.counter(); }
+
+void Host::tick_counter_done() { ticker_.counter_done(); }
 
 std::uint64_t Host::monotonic_ns() { return host::monotonic_ns(); }
 
@@ -137,19 +138,9 @@ void Host::sleep_until(std::uint64_t deadline_ns, bool for_key) {
     keys_.wait_until(deadline_ns, signal_pipe());
     return;
   }
-#ifdef __EMSCRIPTEN__
-  // The page's threads have no ppoll, and no signals to wake them.
-  const timespec until{static_cast<std::time_t>(deadline_ns / 1'000'000'000u),
-                       static_cast<long>(deadline_ns % 1'000'000'000u)};
-  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
-#else
   // A pause: the keys wait, a signal ends the sleep.
-  const std::uint64_t now = monotonic_ns();
-  if (deadline_ns <= now) return;
-  const WakePipe* signals = signal_pipe();
-  pollfd wake{signals ? signals->fd() : -1, POLLIN, 0};
-  if (poll_for(&wake, 1, deadline_ns - now) > 0) signals->drain();
-#endif
+  const Waker* signals = signal_pipe();
+  if (host::sleep_until(deadline_ns, {signals}) != 0) signals->drain();
 }
 
 void Host::set_pointer_targets(const PointerTargets& targets) {

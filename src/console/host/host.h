@@ -1,4 +1,4 @@
-// What every real presentation shares, written once: the tick thread, the clocks, date and time,
+// What every real presentation shares, written once: the tick count, the clocks, date and time,
 // the environment, the keyboard buffer, the signals with Ctrl-Z, and the wait. A presentation
 // derives from Host and implements only what differs (see the hooks below).
 #pragma once
@@ -20,6 +20,7 @@ class Host : public Platform {
 
   std::uint16_t tick_count() final;
   const std::atomic<std::uint16_t>* tick_counter() final;
+  void tick_counter_done() final;
   std::uint64_t monotonic_ns() final;
   Date date() final;
   Time time() final;
@@ -34,7 +35,7 @@ class Host : public Platform {
   void present(const Frame& frame, const Changes& changes) final;
 
  protected:
-  // Starts the tick count.
+  // Starts the tick count (its counter's thread runs only while something counts against it).
   Host();
 
   // The keyboard buffer the presentation's key source fills; any thread may push.
@@ -55,7 +56,8 @@ class Host : public Platform {
   virtual void service() {}
   // How it waits: at most until `deadline_ns`, and, with `for_key`, until a keystroke may have
   // arrived; it may return sooner. A signal must end the sleep at once: a presentation that
-  // sleeps in a poll of its own polls signal_pipe() too (signals.h) and drains it when readable.
+  // sleeps in a poll of its own polls signal_pipe()'s fd() too (signals.h) and drains it when
+  // readable.
   // Nothing else wakes the program thread: the waits above sleep to their deadline, however far.
   // The default sleeps on the keyboard buffer (or, for a pause, on the signals alone).
   virtual void sleep_until(std::uint64_t deadline_ns, bool for_key);

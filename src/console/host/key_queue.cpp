@@ -89,40 +89,21 @@ std::optional<KeyStroke> KeyQueue::pop() {
   }
 }
 
-#ifdef __EMSCRIPTEN__
-
-// The page's threads have no poll that sleeps; nor signals, so `also` is never given there.
-bool KeyQueue::wait_until(std::uint64_t deadline_ns, const WakePipe* /*also*/) {
-  std::unique_lock lock(mutex_);
-  // Pushes publish under the lock, so none can slip in between the test and the sleep.
-  while (!waiting() && !woken_) {
-    const std::uint64_t now = monotonic_ns();
-    if (now >= deadline_ns) break;
-    arrived_.wait_for(lock, std::chrono::nanoseconds(std::min(deadline_ns - now, kLongestSleepNs)));
-  }
-  woken_ = false;
-  return waiting();
-}
-
-void KeyQueue::notify(bool /*asleep*/) { arrived_.notify_all(); }
-
-#else
-
-bool KeyQueue::wait_until(std::uint64_t deadline_ns, const WakePipe* also) {
+bool KeyQueue::wait_until(std::uint64_t deadline_ns, const Waker* also) {
   for (;;) {
     {
       // Pushes publish under the lock and look at `asleep_` under it: a key pushed after this
-      // test finds the waiter asleep and writes to the pipe, which ends the poll below at once.
+      // test finds the waiter asleep and raises `arrived_`, which ends the sleep below at once.
       std::lock_guard lock(mutex_);
       if (waiting() || woken_) break;
       asleep_ = true;
     }
     const std::uint64_t now = monotonic_ns();
     if (now >= deadline_ns) break;
-    pollfd fds[2] = {{arrived_.fd(), POLLIN, 0}, {also ? also->fd() : -1, POLLIN, 0}};
-    const int ready = poll_for(fds, 2, std::min(deadline_ns - now, kLongestSleepNs));
-    if (ready > 0 && fds[0].revents != 0) arrived_.drain();
-    if (ready > 0 && fds[1].revents != 0) {
+    const unsigned raised =
+        sleep_until(now + std::min(deadline_ns - now, kLongestSleepNs), {&arrived_, also});
+    if ((raised & 1) != 0) arrived_.drain();
+    if ((raised & 2) != 0) {
       also->drain();
       break;
     }
@@ -136,8 +117,6 @@ bool KeyQueue::wait_until(std::uint64_t deadline_ns, const WakePipe* also) {
 void KeyQueue::notify(bool asleep) {
   if (asleep) arrived_.wake();
 }
-
-#endif
 
 std::optional<KeyStroke> KeyQueue::wait_pop(std::chrono::milliseconds timeout) {
   const auto timeout_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(timeout).count();

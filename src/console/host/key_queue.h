@@ -1,4 +1,4 @@
-// The keyboard buffer both real presentations fill from their input and the program empties.
+// The keyboard buffer every real presentation fills from its input and the program empties.
 #pragma once
 
 #include <array>
@@ -10,11 +10,7 @@
 #include <optional>
 #include <span>
 
-#ifdef __EMSCRIPTEN__
-#include <condition_variable>
-#endif
-
-#include "console/host/wake_pipe.h"
+#include "console/host/waker.h"
 #include "console/platform.h"
 
 namespace console::host {
@@ -40,10 +36,10 @@ class KeyQueue {
   bool waiting() const;
   std::optional<KeyStroke> pop();
   // Waits until a keystroke is waiting (true), `deadline_ns` on the clock of `monotonic_ns` has
-  // come, `wake` is called, or `also` (when given) is readable, which it then drains (false,
+  // come, `wake` is called, or `also` (when given) is raised, which it then drains (false,
   // unless a keystroke is waiting by then). Takes no keystroke; a deadline already past returns at
-  // once. The host gives its signals' pipe as `also`, so that a signal ends the wait at once.
-  bool wait_until(std::uint64_t deadline_ns, const WakePipe* also = nullptr);
+  // once. The host gives its signals' waker as `also`, so that a signal ends the wait at once.
+  bool wait_until(std::uint64_t deadline_ns, const Waker* also = nullptr);
   // Waits at most `timeout` for a keystroke, or until `wake` is called.
   std::optional<KeyStroke> wait_pop(std::chrono::milliseconds timeout);
   // Ends a wait early, so its caller looks at what else has happened (a signal, a hang-up). A
@@ -72,12 +68,8 @@ class KeyQueue {
 
   // The pushers' side.
   alignas(kLine) std::mutex mutex_;  // serialises the pushers; guards `woken_` and `asleep_`
-#ifdef __EMSCRIPTEN__
-  std::condition_variable arrived_;
-#else
-  // Written by a push or a wake that finds the waiter asleep (or about to be) in its poll.
-  WakePipe arrived_;
-#endif
+  // Raised by a push or a wake that finds the waiter asleep (or about to be).
+  Waker arrived_;
   std::uint64_t head_seen_ = 0;  // under mutex_: a head no later than the real one
   bool woken_ = false;
   bool asleep_ = false;

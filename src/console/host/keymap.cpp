@@ -1,8 +1,6 @@
 #include "console/host/keymap.h"
 
-#include "console/cp437.h"
 #include "console/keys.h"
-#include "console/utf8.h"
 
 namespace console::host {
 
@@ -12,153 +10,41 @@ namespace k = keys;
 
 constexpr KeyStroke ext(std::uint8_t scan) { return k::extended(scan); }
 constexpr KeyStroke fkey(int n) { return k::extended(k::function_key(n)); }
-constexpr KeyStroke typed(char ch) { return KeyStroke{static_cast<std::uint8_t>(ch), 0}; }
-
-// A key that only the terminal's application keypad sends as a sequence: "ESC O" and `ss3`.
-constexpr KeyRow keypad_character(char ch, char ss3) {
-  return {nullptr, typed(ch), nullptr, nullptr, nullptr, nullptr, {}, 0, {}, ss3, 0};
-}
 
 // The Space key has its scan code here; typed, it is a character like any other.
 constexpr KeyStroke kSpaceKey{k::kSpace, 0x39};
 
 // clang-format off
 constexpr KeyRow kRows[] = {
-//   name         stroke            SDL name     SDL keypad      web key       web keypad code
-//                control    CSI  CSI n ~  SS3  Linux  with Ctrl  with Alt
-    // Only 13 is Enter, as on the PC: a line feed (10) is Ctrl+J, a key of its own.
-    {"Enter",     k::kEnterKey,     "Return",    "Keypad Enter", "Enter",      "NumpadEnter",
-                  {13},      0,   {},      'M', 0},
-    {"Esc",       k::kEscKey,       "Escape",    nullptr,        "Escape",     nullptr,
-                  {27},      0,   {},      0,   0},
-    {"Tab",       k::kTabKey,       "Tab",       nullptr,        "Tab",        nullptr,
-                  {9},       0,   {},      0,   0},
-    {"Backspace", k::kBackspaceKey, "Backspace", nullptr,        "Backspace",  nullptr,
-                  {127, 8},  0,   {},      0,   0},
-    {"Space",     kSpaceKey,        nullptr,     nullptr,        nullptr,      nullptr,
-                  {},        0,   {},      0,   0},
-    {"Up",        ext(k::kUp),      "Up",        "Keypad 8",     "ArrowUp",    "Numpad8",
-                  {},        'A', {},      'A', 0, k::kCtrlUp, k::kAltUp},
-    {"Down",      ext(k::kDown),    "Down",      "Keypad 2",     "ArrowDown",  "Numpad2",
-                  {},        'B', {},      'B', 0, k::kCtrlDown, k::kAltDown},
-    {"Left",      ext(k::kLeft),    "Left",      "Keypad 4",     "ArrowLeft",  "Numpad4",
-                  {},        'D', {},      'D', 0, k::kCtrlLeft, k::kAltLeft},
-    {"Right",     ext(k::kRight),   "Right",     "Keypad 6",     "ArrowRight", "Numpad6",
-                  {},        'C', {},      'C', 0, k::kCtrlRight, k::kAltRight},
-    {"Home",      ext(k::kHome),    "Home",      "Keypad 7",     "Home",       "Numpad7",
-                  {},        'H', {1, 7},  'H', 0, k::kCtrlHome, k::kAltHome},
-    {"End",       ext(k::kEnd),     "End",       "Keypad 1",     "End",        "Numpad1",
-                  {},        'F', {4, 8},  'F', 0, k::kCtrlEnd, k::kAltEnd},
-    {"PgUp",      ext(k::kPgUp),    "PageUp",    "Keypad 9",     "PageUp",     "Numpad9",
-                  {},        0,   {5},     0,   0, k::kCtrlPgUp, k::kAltPgUp},
-    {"PgDn",      ext(k::kPgDn),    "PageDown",  "Keypad 3",     "PageDown",   "Numpad3",
-                  {},        0,   {6},     0,   0, k::kCtrlPgDn, k::kAltPgDn},
-    {"Ins",       ext(k::kIns),     "Insert",    "Keypad 0",     "Insert",     "Numpad0",
-                  {},        0,   {2},     0,   0, k::kCtrlIns, k::kAltIns},
-    {"Del",       ext(k::kDel),     "Delete",    "Keypad .",     "Delete",     "NumpadDecimal",
-                  {},        0,   {3},     0,   0, k::kCtrlDel, k::kAltDel},
-    // F1-F4 as "ESC [ final" only with the number 1 and modifiers ("ESC [ 1 ; 2 P"); the
-    // decoder checks that. F11 and F12 are left out: the keyboard service the program reads
-    // through has none.
-    {"F1",        fkey(1),          "F1",        nullptr,        "F1",         nullptr,
-                  {},        'P', {11},    'P', 'A'},
-    {"F2",        fkey(2),          "F2",        nullptr,        "F2",         nullptr,
-                  {},        'Q', {12},    'Q', 'B'},
-    {"F3",        fkey(3),          "F3",        nullptr,        "F3",         nullptr,
-                  {},        'R', {13},    'R', 'C'},
-    {"F4",        fkey(4),          "F4",        nullptr,        "F4",         nullptr,
-                  {},        'S', {14},    'S', 'D'},
-    {"F5",        fkey(5),          "F5",        nullptr,        "F5",         nullptr,
-                  {},        0,   {15},    0,   'E'},
-    {"F6",        fkey(6),          "F6",        nullptr,        "F6",         nullptr,
-                  {},        0,   {17},    0,   0},
-    {"F7",        fkey(7),          "F7",        nullptr,        "F7",         nullptr,
-                  {},        0,   {18},    0,   0},
-    {"F8",        fkey(8),          "F8",        nullptr,        "F8",         nullptr,
-                  {},        0,   {19},    0,   0},
-    {"F9",        fkey(9),          "F9",        nullptr,        "F9",         nullptr,
-                  {},        0,   {20},    0,   0},
-    {"F10",       fkey(10),         "F10",       nullptr,        "F10",        nullptr,
-                  {},        0,   {21},    0,   0},
-    // The numeric keypad in the terminal's application mode; elsewhere its characters come as
-    // text, like any other.
-    keypad_character('0', 'p'), keypad_character('1', 'q'), keypad_character('2', 'r'),
-    keypad_character('3', 's'), keypad_character('4', 't'), keypad_character('5', 'u'),
-    keypad_character('6', 'v'), keypad_character('7', 'w'), keypad_character('8', 'x'),
-    keypad_character('9', 'y'), keypad_character('*', 'j'), keypad_character('+', 'k'),
-    keypad_character('-', 'm'), keypad_character('.', 'n'), keypad_character('/', 'o'),
-    keypad_character('=', 'X'),
+//   name         stroke            with Ctrl        with Alt
+    {"Enter",     k::kEnterKey},
+    {"Esc",       k::kEscKey},
+    {"Tab",       k::kTabKey},
+    {"Backspace", k::kBackspaceKey},
+    {"Space",     kSpaceKey},
+    {"Up",        ext(k::kUp),      k::kCtrlUp,      k::kAltUp},
+    {"Down",      ext(k::kDown),    k::kCtrlDown,    k::kAltDown},
+    {"Left",      ext(k::kLeft),    k::kCtrlLeft,    k::kAltLeft},
+    {"Right",     ext(k::kRight),   k::kCtrlRight,   k::kAltRight},
+    {"Home",      ext(k::kHome),    k::kCtrlHome,    k::kAltHome},
+    {"End",       ext(k::kEnd),     k::kCtrlEnd,     k::kAltEnd},
+    {"PgUp",      ext(k::kPgUp),    k::kCtrlPgUp,    k::kAltPgUp},
+    {"PgDn",      ext(k::kPgDn),    k::kCtrlPgDn,    k::kAltPgDn},
+    {"Ins",       ext(k::kIns),     k::kCtrlIns,     k::kAltIns},
+    {"Del",       ext(k::kDel),     k::kCtrlDel,     k::kAltDel},
+    // F11 and F12 are left out: the keyboard service the program reads through has none.
+    {"F1",        fkey(1)},
+    {"F2",        fkey(2)},
+    {"F3",        fkey(3)},
+    {"F4",        fkey(4)},
+    {"F5",        fkey(5)},
+    {"F6",        fkey(6)},
+    {"F7",        fkey(7)},
+    {"F8",        fkey(8)},
+    {"F9",        fkey(9)},
+    {"F10",       fkey(10)},
 };
 // clang-format on
-
-// The terminal's identities, looked up by byte: the decoder asks for every control byte.
-struct TerminalIndex {
-  std::array<const KeyRow*, 128> control{}, csi_final{}, ss3_final{}, linux_final{};
-  std::array<const KeyRow*, 256> csi_number{};
-
-  TerminalIndex() {
-    for (const KeyRow& row : kRows) {
-      for (std::uint8_t byte : row.control_bytes) {
-        if (byte != 0) control[byte] = &row;
-      }
-      for (std::uint8_t number : row.csi_numbers) {
-        if (number != 0) csi_number[number] = &row;
-      }
-      if (row.csi_final != 0) csi_final[static_cast<std::uint8_t>(row.csi_final)] = &row;
-      if (row.ss3_final != 0) ss3_final[static_cast<std::uint8_t>(row.ss3_final)] = &row;
-      if (row.linux_final != 0) linux_final[static_cast<std::uint8_t>(row.linux_final)] = &row;
-    }
-  }
-};
-
-const TerminalIndex& terminal_index() {
-  static const TerminalIndex index;
-  return index;
-}
-
-const KeyRow* row_of(const std::array<const KeyRow*, 128>& by_byte, std::uint32_t byte) {
-  return byte < by_byte.size() ? by_byte[byte] : nullptr;
-}
-
-std::optional<KeyStroke> stroke_of(const std::array<const KeyRow*, 128>& by_byte,
-                                   std::uint32_t byte) {
-  if (const KeyRow* row = row_of(by_byte, byte)) return row->stroke;
-  return std::nullopt;
-}
-
-// A terminal's modifier parameter: 1 plus a bit each for Shift (1), Alt (2), Ctrl (4), Meta (8).
-KeyStroke modified(const KeyRow& row, std::uint32_t modifiers) {
-  const std::uint32_t held = modifiers >= 2 ? modifiers - 1 : 0;
-  return stroke_with(row, (held & 4) != 0, (held & 2) != 0);
-}
-
-char ascii_lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; }
-
-// The browser's letter key: the layout's letter when it is one of a to z, else the key's place
-// on the keyboard ("KeyA" to "KeyZ"), so Ctrl chords work on other alphabets too.
-char web_letter(std::string_view key, std::string_view code) {
-  if (key.size() == 1 && ascii_lower(key[0]) >= 'a' && ascii_lower(key[0]) <= 'z') {
-    return ascii_lower(key[0]);
-  }
-  if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z') {
-    return ascii_lower(code[3]);
-  }
-  return 0;
-}
-
-// The key's text when it is one character of the code page.
-std::optional<std::uint8_t> web_character(std::string_view key) {
-  int characters = 0;
-  std::optional<char32_t> only;
-  decode_utf8(key, [&](std::optional<char32_t> ch) {
-    ++characters;
-    only = ch;
-  });
-  if (characters != 1 || !only) return std::nullopt;
-  const std::optional<std::uint8_t> byte = cp437_from_unicode(*only);
-  if (!byte || *byte < 32) return std::nullopt;
-  return byte;
-}
 
 }  // namespace
 
@@ -175,33 +61,6 @@ KeyStroke stroke_with(const KeyRow& row, bool ctrl, bool alt) {
   if (alt && row.alt_scan != 0) return k::extended(row.alt_scan);
   if (ctrl && row.ctrl_scan != 0) return k::extended(row.ctrl_scan);
   return row.stroke;
-}
-
-std::optional<KeyStroke> terminal_control_key(std::uint8_t byte) {
-  return stroke_of(terminal_index().control, byte);
-}
-
-std::optional<KeyStroke> csi_key(std::uint8_t final_byte, std::uint32_t number,
-                                 std::uint32_t modifiers) {
-  const TerminalIndex& index = terminal_index();
-  const KeyRow* row = nullptr;
-  if (final_byte != '~') {
-    row = row_of(index.csi_final, final_byte);
-  } else if (number < index.csi_number.size()) {
-    row = index.csi_number[number];
-  }
-  if (row == nullptr) return std::nullopt;
-  return modified(*row, modifiers);
-}
-
-std::optional<KeyStroke> ss3_key(std::uint8_t final_byte, std::uint32_t modifiers) {
-  const KeyRow* row = row_of(terminal_index().ss3_final, final_byte);
-  if (row == nullptr) return std::nullopt;
-  return modified(*row, modifiers);
-}
-
-std::optional<KeyStroke> linux_console_key(std::uint8_t final_byte) {
-  return stroke_of(terminal_index().linux_final, final_byte);
 }
 
 KeyPress key_press_of(const PressedKey& key, const KeyModifiers& modifiers) {
@@ -224,29 +83,6 @@ KeyPress key_press_of(const PressedKey& key, const KeyModifiers& modifiers) {
   }
   if (modifiers.chord_alt) return KeyPress{KeyAction::kNone, {}, true};
   return KeyPress{KeyAction::kText, {}, false};
-}
-
-KeyPress web_key_press(std::string_view key, std::string_view code, bool ctrl, bool alt) {
-  PressedKey pressed;
-  for (const KeyRow& row : kRows) {
-    if (row.web_key != nullptr && key == row.web_key) {
-      pressed.row = &row;
-      pressed.keypad = row.web_keypad_code != nullptr && code == row.web_keypad_code;
-      break;
-    }
-  }
-  pressed.letter = web_letter(key, code);
-  pressed.pause = key == "Pause" || key == "Cancel" || code == "Pause";
-  // Ctrl and Alt together are AltGr, which types characters. The key already is what Num Lock
-  // made of it.
-  const KeyModifiers modifiers{ctrl && !alt, alt && !ctrl, alt, false};
-  KeyPress press = key_press_of(pressed, modifiers);
-  if (press.action == KeyAction::kText) {
-    const std::optional<std::uint8_t> byte = web_character(key);
-    press = byte ? KeyPress{KeyAction::kKeystroke, KeyStroke{*byte, 0}, false} : KeyPress{};
-  }
-  press.swallow_text = false;
-  return press;
 }
 
 }  // namespace console::host

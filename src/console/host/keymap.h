@@ -1,10 +1,10 @@
-// The one keymap: the PC keys the presentations deliver, each with its keystroke and with what a
-// terminal, SDL and a browser call it, and the one rule for what a key press with modifiers asks.
+// The one keymap: the PC keys the presentations deliver by name, each with its keystroke and its
+// chords, and the one rule for what a key press with modifiers asks. Whatever names keys its own
+// way (SDL, a browser, a terminal's sequences) keeps its names in its own folder, by the keymap's
+// names.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -12,37 +12,20 @@
 
 namespace console::host {
 
-// One PC key. Identities a presentation does not have are nullptr or 0.
+// One PC key. Chords a key does not have are 0.
 struct KeyRow {
-  // The key's name in scripts ("Enter", "PgUp", "F1"); nullptr for the characters of the
-  // numeric keypad, which their characters name.
+  // The key's name in scripts and in the presentations' tables ("Enter", "PgUp", "F1").
   const char* name;
   // What the keyboard buffer holds for the key.
   KeyStroke stroke;
-  // SDL_GetKeyName's spelling of the key, and of its twin on the numeric keypad, which gives the
-  // key with Num Lock off (and its character, as text input, with Num Lock on). nullptr where
-  // the key arrives as text input.
-  const char* sdl_name;
-  const char* sdl_keypad_name;
-  // KeyboardEvent.key of the key, and KeyboardEvent.code of its keypad twin.
-  const char* web_key;
-  const char* web_keypad_code;
-  // What a terminal sends for it: control bytes; the final byte of "ESC [ parameters final";
-  // the numbers n of "ESC [ n ~"; the final of "ESC O final" (SS3, the application modes of the
-  // cursor keys and the keypad); the final of "ESC [ [ final" (the Linux console's F1-F5).
-  std::array<std::uint8_t, 2> control_bytes;
-  char csi_final;
-  std::array<std::uint8_t, 2> csi_numbers;
-  char ss3_final;
-  char linux_final;
   // The scan codes the key gives with Ctrl and with Alt held (the cursor keys); 0 where the PC
   // gives the key's own code.
   std::uint8_t ctrl_scan = 0;
   std::uint8_t alt_scan = 0;
 };
 
-// Every row, the named keys first in the order "Enter Esc Tab Backspace Space Up Down Left Right
-// Home End PgUp PgDn Ins Del F1 ... F10", then the keypad's characters.
+// Every row, in the order "Enter Esc Tab Backspace Space Up Down Left Right Home End PgUp PgDn
+// Ins Del F1 ... F10".
 std::span<const KeyRow> keymap();
 
 // The row of a key by its name; nullptr when no key has it.
@@ -51,16 +34,6 @@ const KeyRow* key_named(std::string_view name);
 // The keystroke of `row` pressed with Ctrl or Alt (or both) held: the PC's code for that chord
 // where it has one, Alt before Ctrl as the PC's keyboard handler looks; else the key's own.
 KeyStroke stroke_with(const KeyRow& row, bool ctrl, bool alt);
-
-// Terminal input: the key a control byte, a control sequence or an SS3 sequence stands for.
-// `csi_key` takes the final byte and, for "~", the first number; `modifiers` is the parameter a
-// terminal adds for the modifiers held (xterm's "ESC [ 1 ; 5 A" for Ctrl+Up: 1 plus 1 for Shift,
-// 2 for Alt, 4 for Ctrl), 0 or 1 for none. Shift, and Meta, change nothing.
-std::optional<KeyStroke> terminal_control_key(std::uint8_t byte);
-std::optional<KeyStroke> csi_key(std::uint8_t final_byte, std::uint32_t number,
-                                 std::uint32_t modifiers = 0);
-std::optional<KeyStroke> ss3_key(std::uint8_t final_byte, std::uint32_t modifiers = 0);
-std::optional<KeyStroke> linux_console_key(std::uint8_t final_byte);
 
 // What a key press asks for, besides (or instead of) a keystroke.
 enum class KeyAction {
@@ -100,11 +73,5 @@ struct KeyModifiers {
 // other Alt chord gives nothing, and its letter must not arrive as text either; everything else
 // types a character.
 KeyPress key_press_of(const PressedKey& key, const KeyModifiers& modifiers);
-
-// A browser's keydown event, by its KeyboardEvent key and code and whether Ctrl and Alt were
-// held (both at once is AltGr). Characters, which come in `key` too, are turned into their CP437
-// byte; a character the code page lacks, and a key the PC keyboard has not, give kNone. Never
-// kText, so the page has nothing more to wait for.
-KeyPress web_key_press(std::string_view key, std::string_view code, bool ctrl, bool alt);
 
 }  // namespace console::host

@@ -23,8 +23,8 @@ volatile std::sig_atomic_t g_continued = 0;
 // Made once the handlers are installed and never destroyed: a handler may run until the process
 // ends. A byte goes to the requests' pipe for every Ctrl-C and ending signal (the watchdog's), and
 // to the signals' pipe for every signal taken (the program thread's waits).
-WakePipe* g_request_pipe = nullptr;
-WakePipe* g_signal_pipe = nullptr;
+Waker* g_request_pipe = nullptr;
+Waker* g_signal_pipe = nullptr;
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
                                   SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
@@ -75,8 +75,8 @@ void make_standard_descriptors_valid() {
 
 void install_signal_handlers() {
   if (g_request_pipe == nullptr) {
-    g_request_pipe = new WakePipe;
-    g_signal_pipe = new WakePipe;
+    g_request_pipe = new Waker;
+    g_signal_pipe = new Waker;
   }
   struct sigaction action {};
   action.sa_handler = on_signal;
@@ -102,9 +102,9 @@ int take_interrupts() { return g_interrupts.exchange(0); }
 
 bool interrupts_pending() { return g_interrupts.load() != 0; }
 
-const WakePipe* request_pipe() { return g_request_pipe; }
+const Waker* request_pipe() { return g_request_pipe; }
 
-const WakePipe* signal_pipe() { return g_signal_pipe; }
+const Waker* signal_pipe() { return g_signal_pipe; }
 
 void wake_request_watch() { note_request(); }
 
@@ -116,19 +116,24 @@ bool take_suspend_request() { return take(g_suspend); }
 
 bool take_continued() { return take(g_continued); }
 
+void raise_with_default_action(int sig) {
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(sig, &default_action, nullptr);
+  sigset_t just_that;
+  sigemptyset(&just_that);
+  sigaddset(&just_that, sig);
+  pthread_sigmask(SIG_UNBLOCK, &just_that, nullptr);
+  ::raise(sig);
+}
+
 void stop_process() {
-  struct sigaction stop {};
   struct sigaction ours {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  sigaction(SIGTSTP, &stop, &ours);
-  sigset_t just_tstp;
-  sigemptyset(&just_tstp);
-  sigaddset(&just_tstp, SIGTSTP);
-  pthread_sigmask(SIG_UNBLOCK, &just_tstp, nullptr);
+  sigaction(SIGTSTP, nullptr, &ours);
   // With the default action the whole process stops here, so the shell sees it stopped by
   // SIGTSTP, and goes on from here after SIGCONT.
-  ::kill(::getpid(), SIGTSTP);
+  raise_with_default_action(SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
   g_suspend = 0;
   g_continued = 0;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <utility>
 
-#include "console/host/wake_pipe.h"
+#include "console/host/waker.h"
 
 namespace console::host {
 
@@ -31,16 +31,16 @@ void request_suspend();
 int take_interrupts();
 // Whether Ctrl-C was pressed and not yet taken, without taking it.
 bool interrupts_pending();
-// A pipe made readable by every Ctrl-C and ending signal, so that a thread can sleep until one
-// comes (the watchdog); nullptr before the handlers are installed. Whoever sleeps on it drains it.
-const WakePipe* request_pipe();
-// Makes request_pipe() readable, for a request the program itself raises.
+// A waker raised by every Ctrl-C and ending signal, so that a thread can sleep until one comes
+// (the watchdog); nullptr before the handlers are installed. Whoever sleeps on it drains it.
+const Waker* request_pipe();
+// Raises request_pipe(), for a request the program itself raises.
 void wake_request_watch();
-// A pipe made readable by every signal the handlers take, whichever thread they run on: the
+// A waker raised by every signal the handlers take, whichever thread they run on: the
 // program thread's waits sleep on it as well, so that a signal wakes them at once and is acted on
 // (the flags below say what came). nullptr before the handlers are installed. The wait it wakes
 // drains it.
-const WakePipe* signal_pipe();
+const Waker* signal_pipe();
 // The signal that asks the process to end, 0 while none came.
 int stop_signal();
 // True once after the terminal's size may have changed.
@@ -54,6 +54,13 @@ bool take_continued();
 // terminal back first. The system decides: in a process group no shell can continue (an orphaned
 // one) it discards the stop, and this returns at once.
 void stop_process();
+
+// Ends the process by `sig` as the signal's default action would: the default restored, the
+// signal unblocked in the calling thread and raised there, so that it is taken before this
+// returns (a signal that dumps core is not overtaken by an exit that follows, as one sent to the
+// process and taken later by another thread would be). Returns only where the default does not
+// end the process: a stop, once continued (the handler stays the default).
+void raise_with_default_action(int sig);
 
 // Blocks, in the calling thread, the signals the program thread acts on (ending, resizing, Ctrl-C,
 // Ctrl-Z, continuing), so that they reach the program thread and wake it. Every thread of our own

@@ -1,10 +1,8 @@
 #include "console/host/ticker.h"
 
-#ifndef __EMSCRIPTEN__
 #include <stdexcept>
-#endif
 
-#include "console/host/signals.h"
+#include "console/host/system_clock.h"
 
 namespace console::host {
 
@@ -19,68 +17,57 @@ static_assert(sizeof(TickWord) == 64);
 
 TickWord g_tick_word;
 
-constexpr double kSecondsPerTick = 65536.0 / 1193182.0;
+// 65536 / 1193182 s: the PC's timer divides its 1.193182 MHz by 65536.
+constexpr double kNsPerTick = 65536.0 / 1193182.0 * 1e9;
+
+// Ticks from `start_ns` to `ns`.
+std::uint64_t ticks_between(std::uint64_t start_ns, std::uint64_t ns) {
+  return static_cast<std::uint64_t>(static_cast<double>(ns - start_ns) / kNsPerTick);
+}
+
+// When tick `k` after `start_ns` is due.
+std::uint64_t tick_due(std::uint64_t start_ns, std::uint64_t k) {
+  return start_ns + static_cast<std::uint64_t>(static_cast<double>(k) * kNsPerTick) + 1;
+}
 
 }  // namespace
 
-std::uint16_t tick_count() { return g_tick_word.ticks.load(std::memory_order_relaxed); }
-
-const std::atomic<std::uint16_t>* tick_counter() { return &g_tick_word.ticks; }
-
-void Ticker::run(int stop_fd) {
-  using namespace std::chrono;
-  const auto start = steady_clock::now();
-  for (std::uint64_t k = 1;; ++k) {
-    const auto due = start + duration_cast<steady_clock::duration>(
-                                 duration<double>(static_cast<double>(k) * kSecondsPerTick));
-    if (sleep_until(due, stop_fd)) return;
-    g_tick_word.ticks.fetch_add(1, std::memory_order_relaxed);
-  }
-}
-
-#ifdef __EMSCRIPTEN__
-
-Ticker::Ticker() {
-  thread_ = std::thread([this] {
-    block_asynchronous_signals();
-    run(-1);
-  });
-}
-
-bool Ticker::sleep_until(std::chrono::steady_clock::time_point due, int /*stop_fd*/) {
-  std::unique_lock lock(mutex_);
-  return stop_.wait_until(lock, due, [this] { return stopping_; });
-}
-
-Ticker::~Ticker() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  stop_.notify_all();
-  thread_.join();
-}
-
-#else
-
-Ticker::Ticker() {
-  if (!thread_.start([this](int stop_fd) { run(stop_fd); })) {
-    throw std::runtime_error("talvik: no pipe for the tick thread");
-  }
-}
-
-bool Ticker::sleep_until(std::chrono::steady_clock::time_point due, int stop_fd) {
-  using namespace std::chrono;
-  for (auto now = steady_clock::now(); now < due; now = steady_clock::now()) {
-    const auto left = duration_cast<nanoseconds>(due - now).count();
-    pollfd stop{stop_fd, POLLIN, 0};
-    if (poll_for(&stop, 1, static_cast<std::uint64_t>(left)) > 0) return true;
-  }
-  return false;
+Ticker::Ticker() : start_ns_(monotonic_ns()) {
+  g_tick_word.ticks.store(0, std::memory_order_relaxed);
+  if (!thread_.ok()) throw std::runtime_error("talvik: no pipe for the tick thread");
 }
 
 Ticker::~Ticker() = default;
 
-#endif
+std::uint16_t Ticker::count() const {
+  return static_cast<std::uint16_t>(ticks_between(start_ns_, monotonic_ns()));
+}
+
+const std::atomic<std::uint16_t>* Ticker::counter() {
+  const std::lock_guard lock(mutex_);
+  if (!thread_.running()) {
+    // Where the count stands, before anyone reads the word.
+    const std::uint64_t now = ticks_between(start_ns_, monotonic_ns());
+    g_tick_word.ticks.store(static_cast<std::uint16_t>(now), std::memory_order_relaxed);
+    thread_.start([this, now](const Waker& stop) { run(stop, now + 1); });
+  }
+  return &g_tick_word.ticks;
+}
+
+void Ticker::counter_done() {
+  const std::lock_guard lock(mutex_);
+  thread_.stop();
+}
+
+void Ticker::run(const Waker& stop, std::uint64_t next) {
+  for (std::uint64_t k = next;; ++k) {
+    const std::uint64_t due = tick_due(start_ns_, k);
+    // Asleep until the tick is due; a signal or an early return sleeps again.
+    while (monotonic_ns() < due) {
+      if (sleep_until(due, {&stop}) != 0) return;
+    }
+    g_tick_word.ticks.store(static_cast<std::uint16_t>(k), std::memory_order_relaxed);
+  }
+}
 
 }  // namespace console::host

@@ -1,29 +1,18 @@
-// The time-of-day tick count (18.2065 a second) and the thread that advances it.
+// The time-of-day tick count (18.2065 a second) and the thread that advances its counter while
+// something counts against it.
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <thread>
-
-#ifdef __EMSCRIPTEN__
-#include <condition_variable>
 #include <mutex>
-#else
-#include "console/host/wake_pipe.h"
-#endif
+
+#include "console/host/waker.h"
 
 namespace console::host {
 
-// The tick count as it stands now; any thread may read it.
-std::uint16_t tick_count();
-// The counter itself, for loops that count how often they can read it between two ticks. It
-// lives alone on its cache line, so no other write slows those reads down.
-const std::atomic<std::uint16_t>* tick_counter();
-
-// Advances the tick count like the PC's timer interrupt advances its word in the BIOS data
-// area, from construction to destruction. Ticks follow the steady clock, so a late wake-up
-// catches up instead of drifting. One Ticker at a time.
+// Counts ticks like the PC's timer interrupt counts them in its word of the BIOS data area, from
+// construction on. The count follows the monotonic clock, so it neither drifts nor lags a late
+// wake-up. One Ticker at a time.
 class Ticker {
  public:
   Ticker();
@@ -31,22 +20,24 @@ class Ticker {
   Ticker(const Ticker&) = delete;
   Ticker& operator=(const Ticker&) = delete;
 
- private:
-  // Advances the count on time until asked to end.
-  void run(int stop_fd);
-  // Asleep until `due` or until the destructor asks the thread to end; true when it asked.
-  bool sleep_until(std::chrono::steady_clock::time_point due, int stop_fd);
+  // The count as it stands now, from the clock; any thread may ask.
+  std::uint16_t count() const;
+  // The counter itself, for loops that count how often they can read it between two ticks: a
+  // thread advances it on time from now until counter_done(). It lives alone on its cache line,
+  // so no other write slows those reads down. Any thread may ask.
+  const std::atomic<std::uint16_t>* counter();
+  // Nothing reads the counter any more: its thread ends (the count stays right), until counter()
+  // is asked for again.
+  void counter_done();
 
-#ifdef __EMSCRIPTEN__
-  // The page's threads have no ppoll; a condition variable is their way to sleep and be woken.
-  std::mutex mutex_;
-  std::condition_variable stop_;
-  bool stopping_ = false;
-  std::thread thread_;
-#else
-  // Asleep in one ppoll a tick, where a timed condition variable makes two futex calls.
+ private:
+  // Advances the counter on time, from tick `next` (counted from construction) on, until asked
+  // to end.
+  void run(const Waker& stop, std::uint64_t next);
+
+  std::uint64_t start_ns_;
+  std::mutex mutex_;  // guards starting and stopping the thread
   StoppableThread thread_;
-#endif
 };
 
 }  // namespace console::host

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/host/wake_pipe.h"
+#include "console/host/waker.h"
 
 namespace console::host {
 
@@ -26,7 +26,7 @@ class Watchdog {
   Watchdog& operator=(const Watchdog&) = delete;
 
  private:
-  void run(int stop_fd);
+  void run(const Waker& stop);
 
   std::uint64_t grace_ns_;
   StoppableThread thread_;

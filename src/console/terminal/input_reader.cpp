@@ -45,7 +45,7 @@ InputReader::~InputReader() { stop(); }
 
 void InputReader::start() {
   if (thread_.running() || hung_up()) return;
-  thread_.start([this](int stop_fd) { run(stop_fd); });
+  thread_.start([this](const host::Waker& stop) { run(stop.fd()); });
 }
 
 void InputReader::stop() { thread_.stop(); }
@@ -99,7 +99,7 @@ bool InputReader::drain(std::vector<KeyStroke>& keys) {
     if (pending <= 0) {
       // Readable with nothing to read is the end of the input: a read then returns at once.
       pollfd input{fd_, POLLIN, 0};
-      if (::poll(&input, 1, 0) <= 0 || !(input.revents & (POLLIN | POLLHUP | POLLERR))) {
+      if (host::poll_for(&input, 1, 0) <= 0 || !(input.revents & (POLLIN | POLLHUP | POLLERR))) {
         return true;
       }
       const ssize_t got = ::read(fd_, buffer.data(), 1);
@@ -124,13 +124,13 @@ bool InputReader::drain(std::vector<KeyStroke>& keys) {
 void InputReader::run(int stop_fd) {
   std::vector<KeyStroke> keys;
   for (;;) {
-    int wait_ms = -1;
+    std::uint64_t wait_ns = host::kPollForever;
     if (const auto deadline = decoder_.deadline()) {
       const std::uint64_t now = now_ns();
-      wait_ms = *deadline <= now ? 0 : static_cast<int>((*deadline - now + 999'999) / 1'000'000);
+      wait_ns = *deadline <= now ? 0 : *deadline - now;
     }
     pollfd fds[2] = {{fd_, POLLIN, 0}, {stop_fd, POLLIN, 0}};
-    const int ready = ::poll(fds, 2, wait_ms);
+    const int ready = host::poll_for(fds, 2, wait_ns);
     if (ready < 0) {
       if (errno == EINTR) continue;
       break;

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "console/host/key_queue.h"
-#include "console/host/wake_pipe.h"
-#include "console/terminal/key_decoder.h"
+#include "console/host/waker.h"
+#include "console/stream/key_decoder.h"
 
 namespace console::terminal {
+
+using stream::KeyDecoder;
 
 // The escape delay in nanoseconds: ESCDELAY (milliseconds) when it holds a number, else 25 ms.
 std::uint64_t escape_delay_ns(const char* escdelay);

@@ -8,11 +8,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 #include "console/platform.h"
 #include "console/raster/rasteriser.h"
 #include "console/screen_meaning.h"
+#include "console/web/key_ring.h"
 
 namespace console::web {
 
@@ -43,29 +43,6 @@ struct PageFrame {
   TextScreen cells{};
   // R, G, B, A a pixel, 720 x 400, top row first: the order of the page's ImageData.
   alignas(16) std::array<std::uint8_t, kPixelCount * 4> rgba{};
-};
-
-// Keys and pointer actions from the page's main thread to the program thread, which takes them
-// when it polls, in the order they came. The main thread never waits on a lock: it writes one
-// entry and advances `written`; the program advances `taken`. A full ring drops the entry, as a
-// full keyboard buffer would.
-struct KeyRing {
-  static constexpr std::uint32_t kEntries = 64;
-  enum Kind : std::uint32_t { kKeystroke = 1, kBreak = 2, kPointer = 3 };
-  struct Entry {
-    Kind kind;
-    KeyStroke stroke{};
-    PointerAction pointer{};  // of a kPointer entry: its cell within the screen
-  };
-
-  // Main thread.
-  bool put(Entry entry);
-  // Program thread.
-  std::optional<Entry> take();
-
-  std::atomic<std::uint32_t> written{0};  // a wait that a key should end watches this word
-  std::atomic<std::uint32_t> taken{0};
-  std::array<std::atomic<std::uint32_t>, kEntries> entries{};
 };
 
 // The frames are a triple buffer: the program fills its back frame and swaps it into the middle

@@ -11,15 +11,30 @@ namespace console::window {
 
 namespace {
 
+// clang-format off
+constexpr SdlKeyName kSdlNames[] = {
+    {"Enter", "Return",   "Keypad Enter"}, {"Esc",  "Escape",   nullptr},
+    {"Tab",   "Tab",      nullptr},        {"Backspace", "Backspace", nullptr},
+    {"Up",    "Up",       "Keypad 8"},     {"Down", "Down",     "Keypad 2"},
+    {"Left",  "Left",     "Keypad 4"},     {"Right", "Right",   "Keypad 6"},
+    {"Home",  "Home",     "Keypad 7"},     {"End",  "End",      "Keypad 1"},
+    {"PgUp",  "PageUp",   "Keypad 9"},     {"PgDn", "PageDown", "Keypad 3"},
+    {"Ins",   "Insert",   "Keypad 0"},     {"Del",  "Delete",   "Keypad ."},
+    {"F1", "F1", nullptr}, {"F2", "F2", nullptr}, {"F3", "F3", nullptr}, {"F4", "F4", nullptr},
+    {"F5", "F5", nullptr}, {"F6", "F6", nullptr}, {"F7", "F7", nullptr}, {"F8", "F8", nullptr},
+    {"F9", "F9", nullptr}, {"F10", "F10", nullptr},
+};
+// clang-format on
+
 // The keymap's keys by SDL key code, found once from the names SDL gives them.
 const std::unordered_map<SDL_Keycode, host::PressedKey>& keys_by_code() {
   static const auto map = [] {
     std::unordered_map<SDL_Keycode, host::PressedKey> by_code;
-    for (const host::KeyRow& row : host::keymap()) {
-      if (row.sdl_name != nullptr) by_code[SDL_GetKeyFromName(row.sdl_name)] = {&row, false};
-      if (row.sdl_keypad_name != nullptr) {
-        by_code[SDL_GetKeyFromName(row.sdl_keypad_name)] = {&row, true};
-      }
+    for (const SdlKeyName& name : kSdlNames) {
+      const host::KeyRow* row = host::key_named(name.key);
+      if (row == nullptr) continue;
+      by_code[SDL_GetKeyFromName(name.sdl)] = {row, false};
+      if (name.sdl_keypad != nullptr) by_code[SDL_GetKeyFromName(name.sdl_keypad)] = {row, true};
     }
     by_code.erase(SDLK_UNKNOWN);
     return by_code;
@@ -28,6 +43,8 @@ const std::unordered_map<SDL_Keycode, host::PressedKey>& keys_by_code() {
 }
 
 }  // namespace
+
+std::span<const SdlKeyName> sdl_key_names() { return kSdlNames; }
 
 KeyPress key_press(SDL_Keycode key, Uint16 modifiers) {
   host::PressedKey pressed;

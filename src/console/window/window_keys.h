@@ -4,6 +4,7 @@
 #include <SDL_keycode.h>
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,16 @@ namespace console::window {
 
 using host::KeyAction;
 using host::KeyPress;
+
+// The keymap's keys as SDL_GetKeyName spells them, and their twins on the numeric keypad, which
+// give the key with Num Lock off (and its character, as text input, with Num Lock on). The keys
+// left out (Space, the keypad's characters) arrive as text input.
+struct SdlKeyName {
+  const char* key;  // the keymap's name
+  const char* sdl;
+  const char* sdl_keypad;  // nullptr for none
+};
+std::span<const SdlKeyName> sdl_key_names();
 
 // A key press by its layout-independent key code and the modifiers held, after the keymap's
 // rule. Characters are left to text input, so the keyboard layout decides which character a key

@@ -304,7 +304,7 @@ void WindowPlatform::sleep_until(std::uint64_t deadline_ns, bool /*for_key*/) {
   if (left == 0) return;
   if (link_->fd() >= 0) {
     // A signal ends the sleep too, whichever thread its handler ran on.
-    const host::WakePipe* signals = host::signal_pipe();
+    const host::Waker* signals = host::signal_pipe();
     pollfd fds[2] = {{link_->fd(), POLLIN, 0}, {signals ? signals->fd() : -1, POLLIN, 0}};
     if (host::poll_for(fds, 2, left) > 0) {
       if (fds[0].revents != 0) drew_since_pump_ = true;  // take them at the next look

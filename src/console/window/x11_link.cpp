@@ -91,7 +91,7 @@ X11Link::X11Link(SDL_Window* window) {
   SDL_SetEventFilter(on_event, nullptr);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   fd_ = ConnectionNumber(display);
-  if (!watcher_.start([this](int stop_fd) { watch(stop_fd); })) fd_ = -1;
+  if (!watcher_.start([this](const host::Waker& stop) { watch(stop.fd()); })) fd_ = -1;
 }
 
 X11Link::~X11Link() {
@@ -149,7 +149,7 @@ void X11Link::watch(int stop_fd) {
     readable_.wait(true, std::memory_order_acquire);
     if (stopping_.load()) return;
     pollfd fds[2] = {{fd_, POLLIN, 0}, {stop_fd, POLLIN, 0}};
-    const int ready = ::poll(fds, 2, -1);
+    const int ready = host::poll_for(fds, 2, host::kPollForever);
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0 || fds[1].revents != 0) return;
     if (fds[0].revents != 0) readable_.store(true, std::memory_order_release);

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <string>
 
-#include "console/host/wake_pipe.h"
+#include "console/host/waker.h"
 
 struct SDL_Window;
 struct _XDisplay;

@@ -2,7 +2,6 @@
 #include "console/host/key_queue.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <atomic>
 #include <chrono>
@@ -179,7 +178,7 @@ TEST(KeyQueue, WaitUntilEndsOnAKeyTheDeadlineOrAWakeAndTakesNothing) {
   };
   for (const Case& c : cases) {
     KeyQueue queue;
-    const console::host::WakePipe also;
+    const console::host::Waker also;
     if (c.before == Before::kKeyWaiting) queue.push(key('k'));
     if (c.before == Before::kWoken) queue.wake();
     const std::uint64_t start = console::host::monotonic_ns();
@@ -201,8 +200,7 @@ TEST(KeyQueue, WaitUntilEndsOnAKeyTheDeadlineOrAWakeAndTakesNothing) {
     other.join();
     // The wait took nothing: a key that was there is still there. It drained the pipe it woke for.
     EXPECT_EQ(queue.waiting(), c.result) << c.what;
-    pollfd pipe{also.fd(), POLLIN, 0};
-    EXPECT_EQ(::poll(&pipe, 1, 0), 0) << c.what;
+    EXPECT_EQ(console::host::sleep_until(0, {&also}), 0u) << c.what;
   }
 }
 

@@ -81,9 +81,10 @@ TEST(WindowKeys, PressesGiveTheTerminalsCodes) {
 }
 
 // The window finds the keymap's keys by the names SDL gives them.
-TEST(WindowKeys, TheKeymapSpellsEveryKeyAsSdlDoes) {
-  for (const console::host::KeyRow& row : console::host::keymap()) {
-    for (const char* name : {row.sdl_name, row.sdl_keypad_name}) {
+TEST(WindowKeys, TheWindowSpellsEveryKeyAsSdlDoes) {
+  for (const console::window::SdlKeyName& names : console::window::sdl_key_names()) {
+    EXPECT_NE(console::host::key_named(names.key), nullptr) << names.key;
+    for (const char* name : {names.sdl, names.sdl_keypad}) {
       if (name == nullptr) continue;
       const SDL_Keycode key = SDL_GetKeyFromName(name);
       EXPECT_NE(key, SDLK_UNKNOWN) << name;

@@ -11,7 +11,7 @@
 #include "console/platform.h"
 #include "console/utf8.h"
 
-namespace console::terminal {
+namespace console::stream {
 
 // A byte-by-byte decoder that is told when each byte arrived, on a monotonic clock in
 // nanoseconds, so that timing tells a terminal's sequence from keys typed one after the other.
@@ -117,4 +117,4 @@ class KeyDecoder {
   Utf8Decoder utf8_;  // a character may come in pieces across reads
 };
 
-}  // namespace console::terminal
+}  // namespace console::stream

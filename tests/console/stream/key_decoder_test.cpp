@@ -1,5 +1,5 @@
 // Terminal input bytes, with their arrival times, to PC keystrokes.
-#include "console/terminal/key_decoder.h"
+#include "console/stream/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace {
 
 using console::KeyStroke;
-using console::terminal::KeyDecoder;
+using console::stream::KeyDecoder;
 
 constexpr std::uint64_t kMs = 1'000'000;
 

@@ -1,12 +1,12 @@
-#include "console/terminal/key_decoder.h"
+#include "console/stream/key_decoder.h"
 
 #include <algorithm>
 
 #include "console/cp437.h"
-#include "console/host/keymap.h"
 #include "console/keys.h"
+#include "console/stream/sequence_keys.h"
 
-namespace console::terminal {
+namespace console::stream {
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr int kMaxSequence = 64;
 
 std::optional<KeyStroke> from_character(std::uint32_t ch) {
   if (ch < 32 || ch == 127) {
-    if (auto key = host::terminal_control_key(static_cast<std::uint8_t>(ch))) return key;
+    if (auto key = terminal_control_key(static_cast<std::uint8_t>(ch))) return key;
   }
   if (ch == 0 || ch > 0x10FFFF) return std::nullopt;
   if (ch < 32) return KeyStroke{static_cast<std::uint8_t>(ch), 0};  // Ctrl-A .. Ctrl-Z and kin
@@ -136,14 +136,14 @@ void KeyDecoder::end_csi(std::uint8_t final_byte, std::vector<KeyStroke>& out) {
   } else if (final_byte >= 'P' && final_byte <= 'S' && parameters_[0] != 1) {
     return;  // only ESC [ 1 ; mods P and kin
   }
-  if (auto key = host::csi_key(final_byte, parameters_[0], modifiers)) out.push_back(*key);
+  if (auto key = csi_key(final_byte, parameters_[0], modifiers)) out.push_back(*key);
 }
 
 void KeyDecoder::end_ss3(std::uint8_t final_byte, std::vector<KeyStroke>& out) {
   state_ = State::kGround;
   // "ESC O 5 A" or "ESC O 1 ; 5 A": the last number is the modifiers.
   const std::uint32_t modifiers = parameter_index_ > 0 ? parameters_[1] : parameters_[0];
-  if (auto key = host::ss3_key(final_byte, modifiers)) out.push_back(*key);
+  if (auto key = ss3_key(final_byte, modifiers)) out.push_back(*key);
 }
 
 void KeyDecoder::end_x10_mouse(const std::vector<KeyStroke>& out) {
@@ -236,7 +236,7 @@ void KeyDecoder::step(std::uint8_t byte, std::vector<KeyStroke>& out) {
         break_off(byte, out);
       } else {
         state_ = State::kGround;
-        if (auto key = host::linux_console_key(byte)) out.push_back(*key);
+        if (auto key = linux_console_key(byte)) out.push_back(*key);
       }
       break;
     case State::kSs3:
@@ -274,4 +274,4 @@ void KeyDecoder::step(std::uint8_t byte, std::vector<KeyStroke>& out) {
   }
 }
 
-}  // namespace console::terminal
+}  // namespace console::stream
