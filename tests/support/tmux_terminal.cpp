@@ -182,6 +182,12 @@ bool TmuxTerminal::mouse_reports_on() {
   return tmux("display-message -p -t e2e '#{mouse_any_flag}'").rfind("1", 0) == 0;
 }
 
+std::string TmuxTerminal::pane_format(const std::string& format) {
+  std::string value = tmux("display-message -p -t e2e " + quote(format));
+  while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+  return value;
+}
+
 std::optional<Ending> TmuxTerminal::wait_exit(std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {

@@ -66,6 +66,9 @@ class TmuxTerminal {
   bool cursor_visible();
   // Whether the pane asks for mouse reports (any of them), as tmux sees it.
   bool mouse_reports_on();
+  // A format of tmux's expanded for the pane ("#{keypad_flag}", "#{pane_tty}"), its line end
+  // left out.
+  std::string pane_format(const std::string& format);
   // Process id of the program in the pane, the innermost of the shell's descendants when the
   // command line runs it through make or sh (0 when it has ended).
   int program_pid();
