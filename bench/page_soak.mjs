@@ -1,4 +1,4 @@
-// A long run of the page at its main menu, to see whether the browser's memory grows: each
+// A long run of the page at its main menu (Enter pressed at the title), to see whether the browser's memory grows: each
 // variant gets a browser of its own and is sampled every minute for its renderer's resident
 // memory (from /proc), the page's JS heap (performance.memory) and the program's wasm memory
 // (the module's heap), with the browser's whole resident memory beside them.
@@ -100,6 +100,15 @@ async function start(variant) {
     if (await evaluate(session, 'window.talvik?.framesDrawn > 0').catch(() => false)) break;
     if (Date.now() > until) throw new Error(`${variant}: no frame within 30 s`);
     await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  if (variant !== 'control') {
+    await page.keyboard.press('Enter');
+    const atMenu = `String.fromCharCode(...window.talvik.frame().cells.filter((_, i) => i % 2 === 0))
+                    .includes('Main Menu')`;
+    for (const until = Date.now() + 15000; !(await evaluate(session, atMenu));) {
+      if (Date.now() > until) throw new Error(`${variant}: no main menu within 15 s`);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
   }
   if (variant === 'hidden') {
     const other = await browser.newPage();
