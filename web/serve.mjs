@@ -9,8 +9,9 @@
 // isolate: false leaves the two headers out, as a plain static server would.
 //
 // Only GET and HEAD, and only regular files whose real path lies inside the folder (a directory
-// stands for its index.html); a link out of the folder, a FIFO or a device is not found, and an
-// address that does not decode is a bad request. Every answer carries a validator (an ETag of
+// stands for its index.html); a link out of the folder, a FIFO or a device is not found, a file
+// the server may not read is forbidden, one it cannot open for now (its descriptors used up) is
+// unavailable with a Retry-After, and an address that does not decode is a bad request. Every answer carries a validator (an ETag of
 // the bytes served, and the file's time), so the browser revalidates each file and a build it
 // has already is answered with 304 and no body; a file that changed on disk is read again.
 import { createServer } from 'node:http';
@@ -43,6 +44,17 @@ export const ISOLATION_HEADERS = {
 
 // Not found, and why, for the answer's body.
 class Missing extends Error {}
+// There, but not the server's to read (its permissions).
+class Forbidden extends Error {}
+
+// What a failure to find or open a file means: no such file (or a link that leads nowhere) is
+// Missing, a file the server may not read is Forbidden; anything else (out of descriptors or
+// memory, say) is the server's trouble of the moment, and stays the error it is.
+function openFailure(error) {
+  if (['ENOENT', 'ENOTDIR', 'ELOOP'].includes(error.code)) return new Missing();
+  if (['EACCES', 'EPERM'].includes(error.code)) return new Forbidden();
+  return error;
+}
 
 // The path of a request's address, decoded ("/a b.html"), or null when it does not decode or
 // holds what no file name may (a NUL).
@@ -80,16 +92,16 @@ export function serve(folderPath, { port = 0, transform = null, isolate = true }
     let real;
     try {
       real = await realpath(join(root, name));
-    } catch {
-      throw new Missing();
+    } catch (error) {
+      throw openFailure(error);
     }
     const inside = root.endsWith(sep) ? root : root + sep;
     if (real !== root && !real.startsWith(inside)) throw new Missing();
     let handle;
     try {
       handle = await open(real, constants.O_RDONLY | constants.O_NOFOLLOW | constants.O_NONBLOCK);
-    } catch {
-      throw new Missing();
+    } catch (error) {
+      throw openFailure(error);
     }
     return { real, handle, stats: await handle.stat() };
   }
@@ -185,13 +197,17 @@ export function serve(folderPath, { port = 0, transform = null, isolate = true }
     try {
       ({ file, folder } = await load(name));
     } catch (error) {
-      if (
-        !(error instanceof Missing) &&
-        !['ENOENT', 'ENOTDIR', 'ELOOP', 'EACCES'].includes(error.code)
-      ) {
+      if (error instanceof Missing) {
+        answer(response, 404, {}, 'not found\n');
+      } else if (error instanceof Forbidden) {
+        answer(response, 403, {}, 'forbidden\n');
+      } else if (error.code) {
+        // The file may well be there: the server could not open or read it just now (with its
+        // descriptors used up, say), and says when to ask again.
+        answer(response, 503, { 'Retry-After': '1' }, 'unavailable for now\n');
+      } else {
         throw error;
       }
-      answer(response, 404, {}, 'not found\n');
       return;
     }
     if (folder && !name.endsWith('/')) {
@@ -235,6 +251,18 @@ export function serve(folderPath, { port = 0, transform = null, isolate = true }
         response.destroy();
       }
     });
+  });
+  // CONNECT never reaches the handler (node hands its connection over bare, and would close it
+  // unanswered): it is refused as every method but GET and HEAD is.
+  server.on('connect', (request, socket) => {
+    const text = 'only GET and HEAD\n';
+    const headers = {
+      ...isolation, Allow: 'GET, HEAD', 'Content-Type': 'text/plain; charset=utf-8',
+      'Content-Length': Buffer.byteLength(text), Connection: 'close',
+    };
+    socket.on('error', () => socket.destroy());
+    socket.end(`HTTP/1.1 405 Method Not Allowed\r\n${
+      Object.entries(headers).map(([name, value]) => `${name}: ${value}\r\n`).join('')}\r\n${text}`);
   });
   return new Promise((resolve, reject) => {
     rootReady.then(() => {

@@ -87,7 +87,16 @@ function isolated(response) {
 }
 
 async function respond(request) {
-  const name = fileOf(new URL(request.url));
+  let name;
+  try {
+    name = fileOf(new URL(request.url));
+  } catch {
+    // An address that does not decode ("%ZZ"): a bad request, as the server says too.
+    return new Response('bad address\n', {
+      status: 400, statusText: 'Bad Request',
+      headers: { ...ISOLATION, 'Content-Type': 'text/plain; charset=utf-8' },
+    });
+  }
   const kept = name && (await caches.open(CACHE).then((c) => c.match(name, { ignoreVary: true })));
   return isolated(kept || (await fetch(request)));
 }

@@ -227,7 +227,21 @@ std::string plain_text(const DocumentText& document) {
   return out;
 }
 
-int print_document_text(std::optional<std::string_view> number) {
+bool write_standard_output(std::string_view text, std::string_view what, bool output_closed) {
+  const char* why = nullptr;
+  if (output_closed) {
+    why = "standard output is closed";
+  } else if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+             std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    why = std::strerror(errno);
+  }
+  if (why == nullptr) return true;
+  std::fprintf(stderr, "talvik: cannot write %.*s: %s\n", static_cast<int>(what.size()),
+               what.data(), why);
+  return false;
+}
+
+int print_document_text(std::optional<std::string_view> number, bool output_closed) {
   const DocumentText document = lay_out_document();
   std::string text;
   if (!number) {
@@ -241,11 +255,7 @@ int print_document_text(std::optional<std::string_view> number) {
                  static_cast<int>(number->size()), number->data(), numbers_held(document).c_str());
     return 2;
   }
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "talvik: cannot write the document: %s\n", std::strerror(errno));
-    return 1;
-  }
-  return 0;
+  return write_standard_output(text, "the document", output_closed) ? 0 : 1;
 }
 
 }  // namespace reader

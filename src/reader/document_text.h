@@ -110,10 +110,16 @@ std::string plain_text(const TextEntry& entry);
 std::string plain_text(const TextSection& section);
 std::string plain_text(const DocumentText& document);
 
+// Writes `text` to standard output, all of it, flushed. When it cannot (standard output was
+// closed when the program started, as `output_closed` says; a full device; an error), says so on
+// standard error as "talvik: cannot write WHAT: why" and returns false: output that is lost is
+// never taken for output written.
+bool write_standard_output(std::string_view text, std::string_view what, bool output_closed);
+
 // `talvik --text [number]`: the whole document, or the section or entry numbered, on standard
 // output. Returns the exit status: 0; 2 for a number the document does not hold (said on
 // standard error, with the numbers it does hold); 1 when standard output cannot be written.
-int print_document_text(std::optional<std::string_view> number);
+int print_document_text(std::optional<std::string_view> number, bool output_closed);
 
 // Said after the program could not start for want of a terminal.
 inline constexpr char kTextHint[] =

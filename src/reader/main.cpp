@@ -1,4 +1,7 @@
 // The program entry: takes the terminal or opens a window, runs the reader, gives everything back.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -72,23 +75,24 @@ class AtScopeEnd {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Looked at before the closed descriptor is opened on /dev/null: what is written there is lost.
+  const bool output_closed = ::fcntl(STDOUT_FILENO, F_GETFD) == -1;
   console::host::make_standard_descriptors_valid();
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
+      return reader::write_standard_output(kUsage, "the help", output_closed) ? 0 : 1;
     }
     if (argument == "--version") {
-      std::printf("talvik %s\n", std::string(console::kVersion).c_str());
-      std::fputs(
-          "Licence GPL-3.0-or-later; the glyphs CC BY-SA 4.0 (see share/doc/talvik/NOTICE).\n",
-          stdout);
-      return 0;
+      const std::string version =
+          "talvik " + std::string(console::kVersion) +
+          "\nLicence GPL-3.0-or-later; the glyphs CC BY-SA 4.0 (see share/doc/talvik/NOTICE).\n";
+      return reader::write_standard_output(version, "the version", output_closed) ? 0 : 1;
     }
     if (argument == "--text") {
-      return reader::print_document_text(i + 1 < argc ? std::optional<std::string_view>(argv[i + 1])
-                                                      : std::nullopt);
+      return reader::print_document_text(
+          i + 1 < argc ? std::optional<std::string_view>(argv[i + 1]) : std::nullopt,
+          output_closed);
     }
   }
   console::host::install_signal_handlers();

@@ -145,6 +145,42 @@ TEST(Arguments, TextWritesToAFile) {
             reader::plain_text(*reader::find_text_entry(reader::lay_out_document(), "7.1")));
 }
 
+// Output that is lost is no success: into a standard output closed from the start, or a full
+// device, each answer says so on standard error and ends with status 1.
+TEST(Arguments, OutputThatCannotBeWrittenEndsWithStatusOne) {
+  struct Case {
+    const char* arguments;
+    const char* output;  // the shell's redirection of standard output
+    const char* error;
+  };
+  const Case cases[] = {
+      {"--help", ">&-", "talvik: cannot write the help: standard output is closed\n"},
+      {"--version", ">&-", "talvik: cannot write the version: standard output is closed\n"},
+      {"--text", ">&-", "talvik: cannot write the document: standard output is closed\n"},
+      {"--text 3.2", ">&-", "talvik: cannot write the document: standard output is closed\n"},
+      {"--help", ">/dev/full", "talvik: cannot write the help: No space left on device\n"},
+      {"--version", ">/dev/full", "talvik: cannot write the version: No space left on device\n"},
+      {"--text", ">/dev/full", "talvik: cannot write the document: No space left on device\n"},
+      {"--text 8", ">/dev/full", "talvik: cannot write the document: No space left on device\n"},
+  };
+  const testing_support::TempFolder folder("talvik-lost");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.arguments) + " " + c.output);
+    const std::string command = "LANG=C '" + std::string(TALVIK_BINARY) + "' " + c.arguments +
+                                " </dev/null " + c.output + " 2>'" + (folder / "err").string() +
+                                "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(read_file(folder / "err"), c.error);
+  }
+  // A number the document does not hold is the mistake said first, wherever the output goes.
+  const std::string command = "'" + std::string(TALVIK_BINARY) + "' --text 9 </dev/null >&- 2>&-";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
 // A number the document does not hold: said on standard error with the numbers it does hold,
 // nothing on standard output, status 2.
 TEST(Arguments, TextRefusesANumberTheDocumentDoesNotHold) {

@@ -135,6 +135,15 @@ const std::vector<Row>& rows() {
          ASSERT_TRUE(terminal.wait_for_text("Select Subsection", 30s)) << terminal.capture_text();
          e2e::expect_screen(terminal, "e2e_section_8_item_2", "Select Subsection");
        }},
+      // Mouse reports too long to be a terminal's, one a 5,000-digit column: no digit of theirs
+      // opens a section, and the key typed after them does.
+      {"OverlongMouseReportsAtTheMainMenuAreDroppedWhole",
+       Start::kMainMenu,
+       {{{},
+         200ms,
+         "\x1b[<0;" + std::string(61, '9') + ";1M" + "\x1b[<0;" + std::string(5000, '1') + ";1M"},
+        {{"3"}}},
+       shows("menu_section_3", "Select Subsection")},
       {"PasteOf32000InvalidBytesThenEnterAtAPagePrompt",
        Start::kEntryPrompt32,
        {{{}, 0ms, std::string(32'000, '\xff')}, {{"Enter"}}},

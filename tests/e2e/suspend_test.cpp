@@ -1,9 +1,12 @@
 // Ctrl-Z, `fg`, `bg` and `kill %1` from an interactive shell, as a person uses them: the shell's
 // screen while stopped, the music held, and the same screen again after `fg`; the reader started
 // directly, or through make or sh, which stay in its process group.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -79,6 +82,33 @@ console::TextScreen without_clock(console::TextScreen screen) {
   return screen;
 }
 
+// Every mode the reader sets on its terminal, as tmux sees the pane and as the pane's terminal
+// device holds them: a line of "name value" pairs, to compare while the reader is in front.
+std::string terminal_modes(TmuxTerminal& terminal) {
+  std::string modes = terminal.display(
+      "alternate #{alternate_on} cursor #{cursor_flag} keypad_cursor #{keypad_cursor_flag} "
+      "keypad #{keypad_flag} mouse #{mouse_standard_flag} mouse_sgr #{mouse_sgr_flag} "
+      "wrap #{wrap_flag} insert #{insert_flag} origin #{origin_flag}");
+  const std::string tty = terminal.display("#{pane_tty}");
+  const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  termios t{};
+  if (fd < 0 || ::tcgetattr(fd, &t) != 0) {
+    if (fd >= 0) ::close(fd);
+    return modes + " (" + tty + " cannot be read)";
+  }
+  ::close(fd);
+  const auto flag = [&modes](const char* name, tcflag_t field, tcflag_t bit) {
+    modes += std::string(" ") + name + ((field & bit) != 0 ? " 1" : " 0");
+  };
+  flag("icanon", t.c_lflag, ICANON);
+  flag("echo", t.c_lflag, ECHO);
+  flag("isig", t.c_lflag, ISIG);
+  flag("ixon", t.c_iflag, IXON);
+  flag("ixoff", t.c_iflag, IXOFF);
+  flag("icrnl", t.c_iflag, ICRNL);
+  return modes;
+}
+
 // The screen once it has stopped changing, the ticking clock aside.
 console::TextScreen settled(TmuxTerminal& terminal) {
   console::TextScreen screen = terminal.capture();
@@ -103,6 +133,7 @@ struct ReaderInAShell {
     terminal.send_keys({"3"});
     EXPECT_TRUE(terminal.wait_for_text("Select Subsection", 10s)) << terminal.capture_text();
     before = settled(terminal);
+    modes = terminal_modes(terminal);
     pid = terminal.program_pid();
   }
 
@@ -182,6 +213,14 @@ struct ReaderInAShell {
         << testing_support::first_difference(testing_support::dump_glyphs(before),
                                              testing_support::dump_glyphs(terminal.capture()));
     EXPECT_TRUE(terminal.mouse_reports_on()) << "no mouse reports after fg";
+    // Every mode the reader had set is set again: keypad, mouse, screen, cursor, the device's.
+    std::string modes_after = terminal_modes(terminal);
+    for (auto end = std::chrono::steady_clock::now() + 5s;
+         modes_after != modes && std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(50ms)) {
+      modes_after = terminal_modes(terminal);
+    }
+    EXPECT_EQ(modes_after, modes) << "the terminal's modes after fg";
     const console::TextScreen after = settled(terminal);
     EXPECT_EQ(testing_support::dump_glyphs(without_clock(after)),
               testing_support::dump_glyphs(without_clock(before)));
@@ -209,6 +248,7 @@ struct ReaderInAShell {
   fs::path audio = folder / "out.raw";
   TmuxTerminal terminal;
   console::TextScreen before{};
+  std::string modes;  // while the reader was in front, before Ctrl-Z
   pid_t pid = 0;
 };
 
@@ -219,6 +259,11 @@ TEST_P(Suspend, CtrlZStopsTheProgramAndItsMusicAndFgBringsBackTheSameScreen) {
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_GE(clock_seconds(run.before), 0) << testing_support::dump_glyphs(run.before);
   ASSERT_GT(run.pid, 0);
+  // What the reader sets while in front, which fg must bring back.
+  for (const char* mode : {" alternate 1", " cursor 0", " keypad_cursor 1", " keypad 1", " mouse 1",
+                           " mouse_sgr 1", " icanon 0", " echo 0", " isig 0", " ixon 0"}) {
+    EXPECT_NE((" " + run.modes).find(mode), std::string::npos) << run.modes;
+  }
   ASSERT_GT(size_of(run.audio), 0u) << "no music before Ctrl-Z";
   ASSERT_NO_FATAL_FAILURE(run.stop());
   ASSERT_NO_FATAL_FAILURE(run.expect_left_alone(true));

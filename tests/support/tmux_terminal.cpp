@@ -178,14 +178,14 @@ bool TmuxTerminal::cursor_visible() {
   return tmux("display-message -p -t e2e '#{cursor_flag}'").rfind("1", 0) == 0;
 }
 
-std::string TmuxTerminal::display(const std::string& format) {
-  std::string shown = tmux("display-message -p -t e2e '" + format + "'");
-  while (!shown.empty() && shown.back() == '\n') shown.pop_back();
-  return shown;
-}
-
 bool TmuxTerminal::mouse_reports_on() {
   return tmux("display-message -p -t e2e '#{mouse_any_flag}'").rfind("1", 0) == 0;
+}
+
+std::string TmuxTerminal::display(const std::string& format) {
+  std::string value = tmux("display-message -p -t e2e " + quote(format));
+  while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+  return value;
 }
 
 std::optional<Ending> TmuxTerminal::wait_exit(std::chrono::milliseconds timeout) {

@@ -66,7 +66,8 @@ class TmuxTerminal {
   bool cursor_visible();
   // Whether the pane asks for mouse reports (any of them), as tmux sees it.
   bool mouse_reports_on();
-  // What tmux says of the pane by a format ("#{pane_title}"), without the line's end.
+  // A format of tmux's expanded for the pane ("#{pane_title}", "#{keypad_flag}"), its line end
+  // left out.
   std::string display(const std::string& format);
   // Process id of the program in the pane, the innermost of the shell's descendants when the
   // command line runs it through make or sh (0 when it has ended).

@@ -143,6 +143,10 @@ TEST_F(Browser, AnyStaticHostRunsThePageWhichThenRunsOffline) {
     const std::vector<NetworkResponse> visit = network_responses(session);
     EXPECT_EQ(paths_of(visit), files);
     EXPECT_EQ(visit.size(), files.size()) << fetch_counts(visit);
+    // Addresses that do not decode are bad requests, from the worker as from the server.
+    EXPECT_EQ(session.eval("Promise.all(['%ZZ', 'a%E0%A4'].map((address) =>"
+                           " fetch(address).then((r) => r.status, () => 'failed')))"),
+              "[400,400]");
 
     session.command("stop-server");
     session.command("reload");

@@ -1,5 +1,6 @@
 // The local server (web/serve.mjs) on a folder of its own: addresses that do not decode, links
-// out of the folder, a FIFO, the methods it does not serve; then it still serves the page, with
+// out of the folder, a FIFO, the methods it does not serve, files it may not or cannot open
+// (with its descriptors used up); then it still serves the page, with
 // validators that let the browser revalidate a file for a 304 and no body, and never take a new
 // build for the old. Needs node only.
 //
@@ -7,8 +8,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { request } from 'node:http';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
+import { connect } from 'node:net';
+import { createInterface } from 'node:readline';
+import { execFileSync, spawn } from 'node:child_process';
+import {
+  chmodSync, mkdtempSync, mkdirSync, rmSync, symlinkSync, utimesSync, writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -17,11 +22,13 @@ const here = dirname(fileURLToPath(import.meta.url));
 const { serve } = await import(join(here, '../../web/serve.mjs'));
 
 // Sends one request as given (the path is not normalised on the way) and gives back the answer,
-// or fails after two seconds: a request that hangs is a fault like any other.
-function send(base, method, path, headers = {}) {
+// or fails after two seconds: a request that hangs is a fault like any other. `fresh`: on a
+// connection of its own, not one kept from before.
+function send(base, method, path, headers = {}, fresh = false) {
   return new Promise((resolve, reject) => {
     const url = new URL(base);
-    const req = request({ host: url.hostname, port: url.port, method, path, headers }, (res) => {
+    const req = request({ host: url.hostname, port: url.port, method, path, headers,
+                          ...(fresh ? { agent: false } : {}) }, (res) => {
       const chunks = [];
       res.on('data', (chunk) => chunks.push(chunk));
       res.on('end', () => resolve({ status: res.statusCode, headers: res.headers,
@@ -31,6 +38,55 @@ function send(base, method, path, headers = {}) {
     req.on('error', reject);
     req.end();
   });
+}
+
+// Sends `text` as it is on a connection of its own, and gives back all the server wrote before it
+// closed, or what it wrote within two seconds.
+function sendRaw(base, text) {
+  return new Promise((resolve) => {
+    const url = new URL(base);
+    let got = '';
+    const socket = connect(Number(url.port), url.hostname, () => socket.write(text));
+    socket.on('data', (chunk) => { got += chunk; });
+    socket.on('error', () => {});
+    socket.on('close', () => resolve(got));
+    setTimeout(() => socket.destroy(), 2000);
+  });
+}
+
+// The server in a process of its own with at most 64 descriptors (as an unprivileged user, so
+// that a file's permissions count), which on the line "fill" takes every free descriptor but one
+// (for the next connection) and on "free" gives them back, answering "ok" each time.
+async function serveWithFewDescriptors(site) {
+  const script = `
+    import { openSync, closeSync } from 'node:fs';
+    import { createInterface } from 'node:readline';
+    const { serve } = await import(${JSON.stringify(join(here, '../../web/serve.mjs'))});
+    const { url } = await serve(process.argv[1]);
+    console.log(url);
+    const held = [];
+    for await (const line of createInterface({ input: process.stdin })) {
+      if (line === 'fill') {
+        try { for (;;) held.push(openSync('/dev/null')); } catch {}
+        closeSync(held.pop());
+      } else {
+        while (held.length) closeSync(held.pop());
+      }
+      console.log('ok');
+    }`;
+  const user = process.getuid() === 0 ? ['setpriv', '--reuid=65534', '--regid=65534',
+                                         '--clear-groups'] : [];
+  const child = spawn('sh', ['-c', 'ulimit -n 64 && exec "$@"', 'sh', ...user, process.execPath,
+                             '--input-type=module', '-e', script, site],
+                      { stdio: ['pipe', 'pipe', 'inherit'] });
+  const lines = createInterface({ input: child.stdout })[Symbol.asyncIterator]();
+  const next = async () => (await lines.next()).value;
+  const url = await next();
+  return {
+    url,
+    tell: async (line) => { child.stdin.write(`${line}\n`); return next(); },
+    stop: () => child.kill(),
+  };
 }
 
 // site/ (served) and, beside it, site-private/ whose name starts like it.
@@ -96,9 +152,48 @@ test('the local server', async (t) => {
       if (status !== 200 && got.body.includes('root:')) wrong.push(`${method} ${path}: leaked`);
     }
     assert.deepEqual(wrong, []);
+    // CONNECT comes to a server apart from every other method, and is answered all the same.
+    const connected = await sendRaw(url, 'CONNECT archive.example:443 HTTP/1.1\r\n' +
+                                         'Host: archive.example:443\r\n\r\n');
+    assert.match(connected, /^HTTP\/1\.1 405 /);
+    assert.match(connected, /\r\nAllow: GET, HEAD\r\n/);
+    assert.match(connected, /\r\nCross-Origin-Embedder-Policy: require-corp\r\n/);
     const page = await send(url, 'GET', '/');
     assert.equal(page.status, 200);
     assert.match(page.body.toString(), /<title>TALVIK<\/title>/);
+  });
+
+  await t.test('never says a file it cannot open is not there', async () => {
+    execFileSync('chmod', ['-R', 'a+rX', top]);
+    writeFileSync(join(site, 'locked.js'), 'locked\n');
+    chmodSync(join(site, 'locked.js'), 0o000);
+    const few = await serveWithFewDescriptors(site);
+    try {
+      assert.equal((await send(few.url, 'GET', '/locked.js')).status, 403);
+      assert.equal((await send(few.url, 'GET', '/missing.js')).status, 404);
+      // Out of descriptors: the files are there, and the answer says to ask again.
+      assert.equal(await few.tell('fill'), 'ok');
+      for (const path of ['/talvik.js', '/']) {
+        const got = await send(few.url, 'GET', path, {}, true);
+        assert.equal(got.status, 503, path);
+        assert.equal(got.headers['retry-after'], '1', path);
+        assert.equal(got.headers['cross-origin-embedder-policy'], 'require-corp', path);
+      }
+      // What is not there is still not found: no descriptor is needed to know it.
+      assert.equal((await send(few.url, 'GET', '/missing.js', {}, true)).status, 404);
+      assert.equal(await few.tell('free'), 'ok');
+      assert.equal((await send(few.url, 'GET', '/talvik.js')).status, 200);
+      // A hundred requests at once: each answered with the file or "unavailable" (or, past
+      // what the process can accept, its connection closed), never "not found".
+      const outcomes = await Promise.allSettled(
+        Array.from({ length: 100 }, () => send(few.url, 'GET', '/talvik.js', {}, true)));
+      const statuses = outcomes.filter((o) => o.status === 'fulfilled').map((o) => o.value.status);
+      assert.deepEqual(statuses.filter((s) => s !== 200 && s !== 503), []);
+      assert.ok(statuses.length > 0, 'no request answered');
+      assert.equal((await send(few.url, 'GET', '/talvik.js')).status, 200);
+    } finally {
+      few.stop();
+    }
   });
 
   await t.test('sends the isolation headers and the types', async () => {

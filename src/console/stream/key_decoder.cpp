@@ -60,7 +60,15 @@ void KeyDecoder::settle(std::vector<KeyStroke>& out) {
 }
 
 void KeyDecoder::give_back_as_keys(std::vector<KeyStroke>& out) {
+  const bool string = state_ == State::kString || state_ == State::kStringEscape;
+  const bool too_long = sequence_length_ > (string ? 4 * kMaxSequence : kMaxSequence);
   state_ = State::kGround;
+  if (too_long) {
+    // No hand types that much within the delay of each byte, and only its start is held: the
+    // sequence is dropped, never given back in part as keys.
+    held_count_ = 0;
+    return;
+  }
   out.push_back(keys::kEscKey);
   const std::size_t count = held_count_;
   held_count_ = 0;
@@ -214,9 +222,10 @@ void KeyDecoder::step(std::uint8_t byte, std::vector<KeyStroke>& out) {
         break_off(byte, out);
         break;
       }
-      if (++sequence_length_ > kMaxSequence) {
-        state_ = State::kGround;  // no terminal's: dropped
-        ground(byte, out);
+      if (sequence_length_ <= kMaxSequence) ++sequence_length_;
+      if (sequence_length_ > kMaxSequence) {
+        // Too long to be a terminal's: read to its final byte however long, and dropped whole.
+        if (byte >= 0x40) state_ = State::kGround;
         break;
       }
       hold(byte);
@@ -241,11 +250,16 @@ void KeyDecoder::step(std::uint8_t byte, std::vector<KeyStroke>& out) {
       break;
     case State::kSs3:
       // "ESC O", perhaps modifier digits, and a final letter.
-      if (((byte >= '0' && byte <= '9') || byte == ';') && ++sequence_length_ <= kMaxSequence) {
-        hold(byte);
-        number(byte);
+      if ((byte >= '0' && byte <= '9') || byte == ';') {
+        if (sequence_length_ <= kMaxSequence) ++sequence_length_;
+        if (sequence_length_ <= kMaxSequence) {
+          hold(byte);
+          number(byte);
+        }
       } else if (byte < 0x20 || byte > 0x7E) {
         break_off(byte, out);
+      } else if (sequence_length_ > kMaxSequence) {
+        state_ = State::kGround;  // too long: dropped whole, with its final byte
       } else {
         end_ss3(byte, out);
       }
@@ -255,7 +269,9 @@ void KeyDecoder::step(std::uint8_t byte, std::vector<KeyStroke>& out) {
       if (++sequence_length_ >= 3) end_x10_mouse(out);
       break;
     case State::kString:
-      if (byte == kBel || ++sequence_length_ > 4 * kMaxSequence) {
+      // A string past its limit is still read to its end, and dropped with it.
+      if (sequence_length_ <= 4 * kMaxSequence) ++sequence_length_;
+      if (byte == kBel) {
         state_ = State::kGround;
       } else if (byte == kEscByte) {
         hold(byte);

@@ -31,7 +31,8 @@ namespace console::stream {
 // terminal's cells, for whoever asks for them; like any sequence they may come in pieces across
 // reads, within the delay of each other. Reports of motion and of buttons beyond the wheel are
 // dropped. Complete sequences that name no key (F11, focus reports, private ones) and terminal
-// strings are dropped whole, as are sequences too long to be a terminal's.
+// strings are dropped whole, as are sequences too long to be a terminal's: those are read to their
+// final byte however long they run, and even unfinished or broken off give no keys back.
 // Bad UTF-8 is dropped as `Utf8Decoder` cuts it: a bad piece costs only itself.
 // Keys that have no PC keystroke (or no CP437 character) are dropped. Control bytes are keys
 // with their codes: Ctrl-C is 3 and Ctrl-Z is 26, which the caller may act on.

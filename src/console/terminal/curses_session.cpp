@@ -314,6 +314,9 @@ void CursesSession::resume() {
   left_ = false;
   abandoned_ = false;
   reset_prog_mode();
+  // endwin sent the keypad's local mode and reset_prog_mode leaves it so: the keys are to send
+  // again what they sent before the stop.
+  keypad(stdscr, TRUE);
   report_mouse(true);
   if (!title_.empty()) set_title(title_);
   // The next refresh takes the alternate screen again and sends every cell.

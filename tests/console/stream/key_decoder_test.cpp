@@ -252,4 +252,51 @@ TEST(KeyDecoder, MouseReportsInBothEncodingsSplitAnywhere) {
   EXPECT_EQ(decode({{0, "a\x1b[<0;1;1Mb\x1b[M !!c"}}), "c97 c98 c99");
 }
 
+// "ESC [" or "ESC O", then `length` bytes: `head`, zeros, and `tail` (its last byte the final).
+std::string padded(const char* introducer, const std::string& head, std::size_t length,
+                   const std::string& tail) {
+  return introducer + head + std::string(length - head.size() - tail.size(), '0') + tail;
+}
+
+// A terminal's sequences are short; one too long is no key and no pointer action, and nothing
+// of it is read as typed keys, however long it runs, whether it ends with its final byte, a
+// control byte, or the delay.
+TEST(KeyDecoder, SequencesTooLongAreDroppedWholeUpToTheirFinalByte) {
+  const struct {
+    std::size_t length;  // the bytes after "ESC [" (or "ESC O", or "ESC ]")
+    bool taken;
+  } lengths[] = {{63, true}, {64, true}, {65, false}, {66, false}, {200, false}, {5000, false}};
+  for (const auto& [length, taken] : lengths) {
+    const std::string at = " at " + std::to_string(length) + " bytes";
+    // An SGR report at column 5 whose number has leading zeros, and a key typed after it.
+    const std::string report = padded("\x1b[", "<0;", length, "5;1M") + "3";
+    EXPECT_EQ(decode_with_mouse({{0, report}}), taken ? "P1@5,1 c51" : "c51") << "report" << at;
+    EXPECT_EQ(decode({{0, padded("\x1b[", "", length, "5~") + "3"}}), taken ? "x73 c51" : "c51")
+        << "PgUp" << at;
+    // SS3 counts its digits alone.
+    EXPECT_EQ(decode({{0, padded("\x1bO", "", length + 1, "5A") + "3"}}),
+              taken ? "x141 c51" : "c51")
+        << "SS3 Ctrl+Up" << at;
+    // In pieces, each within the delay of the one before.
+    std::vector<Chunk> pieces;
+    for (std::size_t i = 0; i < report.size(); i += 7) pieces.push_back({0, report.substr(i, 7)});
+    for (std::size_t i = 0; i < pieces.size(); ++i) pieces[i].at_ms = static_cast<int>(i);
+    EXPECT_EQ(decode_with_mouse(pieces), taken ? "P1@5,1 c51" : "c51") << "report in pieces" << at;
+  }
+  const std::string digits(100, '9');
+  const Case cases[] = {
+      {"the report that opened a section", "\x1b[<0;" + std::string(61, '9') + ";1M1", "c49"},
+      {"a string of any length, to its BEL", "\x1b]0;" + std::string(5000, 't') + "\x07k", "c107"},
+      {"a string to ESC \\", "\x1bP" + std::string(300, 'q') + "\x1b\\k", "c107"},
+      {"broken off by a control byte: dropped, the byte typed", "\x1b[" + digits + "\r3",
+       "c13 c51"},
+      {"a long string broken off", "\x1b]" + std::string(300, 't') + "\x03", "c3"},
+      {"broken off by an Esc that starts a key", "\x1b[" + digits + "\x1b[A", "x72"},
+  };
+  for (const Case& test : cases) EXPECT_EQ(decode({{0, test.bytes}}), test.keys) << test.what;
+  // Left unfinished past the delay: the sequence is dropped, and what comes after is typed.
+  EXPECT_EQ(decode({{0, "\x1b[" + digits}, {100, "3"}}), "c51");
+  EXPECT_EQ(decode({{0, "\x1b]" + std::string(300, 't')}, {100, "3"}}), "c51");
+}
+
 }  // namespace
