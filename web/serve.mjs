@@ -257,12 +257,18 @@ export function serve(folderPath, { port = 0, transform = null, isolate = true }
   server.on('connect', (request, socket) => {
     const text = 'only GET and HEAD\n';
     const headers = {
-      ...isolation, Allow: 'GET, HEAD', 'Content-Type': 'text/plain; charset=utf-8',
-      'Content-Length': Buffer.byteLength(text), Connection: 'close',
+      ...isolation,
+      Allow: 'GET, HEAD',
+      'Content-Type': 'text/plain; charset=utf-8',
+      'Content-Length': Buffer.byteLength(text),
+      Connection: 'close',
     };
     socket.on('error', () => socket.destroy());
-    socket.end(`HTTP/1.1 405 Method Not Allowed\r\n${
-      Object.entries(headers).map(([name, value]) => `${name}: ${value}\r\n`).join('')}\r\n${text}`);
+    socket.end(
+      `HTTP/1.1 405 Method Not Allowed\r\n${Object.entries(headers)
+        .map(([name, value]) => `${name}: ${value}\r\n`)
+        .join('')}\r\n${text}`,
+    );
   });
   return new Promise((resolve, reject) => {
     rootReady.then(() => {

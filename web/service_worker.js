@@ -93,7 +93,8 @@ async function respond(request) {
   } catch {
     // An address that does not decode ("%ZZ"): a bad request, as the server says too.
     return new Response('bad address\n', {
-      status: 400, statusText: 'Bad Request',
+      status: 400,
+      statusText: 'Bad Request',
       headers: { ...ISOLATION, 'Content-Type': 'text/plain; charset=utf-8' },
     });
   }
