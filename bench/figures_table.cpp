@@ -136,7 +136,7 @@ void print_tables(const Figures& figures, const std::vector<Strain>& strains, bo
              table.show("menu.bytes_per_s", "%.1f B/s") + " (the clock's seconds)",
              table.show_if("less", "`less` at its prompt: ", "less.bytes_per_s", "%.0f B/s")});
   table.row(
-      {"wake-ups a second of the program thread, menu idle (the tick thread aside)",
+      {"wake-ups a second of the program thread, menu idle",
        table.show("menu.program_thread_wakeups_per_s", "%.1f") + " (the busy poll never sleeps)" +
            (sleeping
                 ? "; " + table.show("sleep.menu.program_thread_wakeups_per_s", "%.1f") +

@@ -19,13 +19,14 @@
 #include "music/playback_meter.h"
 #include "music/sdl_module_player.h"
 #include "reader/reader.h"
+#include "testing/measured_player.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using music::SdlModulePlayer;
 
-constexpr double kRate = 10000;
+constexpr double kRate = testing_support::kMeasuredRate;
 
 double seconds_of_audio(const music::PlaybackFigures& figures) { return figures.frames / kRate; }
 
@@ -43,11 +44,7 @@ void report_callback_cost(const std::string& how, const music::PlaybackFigures& 
 music::PlaybackFigures play_for(double audio_seconds, double& wall_seconds) {
   music::PlaybackMeter meter;
   SdlModulePlayer player;
-  player.measure_with(&meter);
-  player.detect_sound_devices();
-  player.set_channel_volumes(255, 255, 255, 255);
-  std::uint16_t result = 99;
-  player.play_module(result, 3, 10000, 0, 4, "TALVIK.DAT");
+  const std::uint16_t result = testing_support::start_measured(player, meter);
   if (result != music::kPlaying) {
     std::printf("play_module reported %u\n", result);
     std::exit(1);

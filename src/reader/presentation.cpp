@@ -6,13 +6,13 @@
 
 namespace reader {
 
-std::unique_ptr<console::Platform> open_presentation(std::span<const Presentation> table,
-                                                     std::string_view requested) {
-  for (const Presentation& row : table) {
+std::unique_ptr<console::Platform> open_presentation(
+    std::span<const console::PresentationRow> table, std::string_view requested) {
+  for (const console::PresentationRow& row : table) {
     if (row.name == requested) return row.open();
   }
   std::string failures;
-  for (const Presentation& row : table) {
+  for (const console::PresentationRow& row : table) {
     if (!row.suits_here()) continue;
     try {
       return row.open();

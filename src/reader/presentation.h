@@ -1,5 +1,6 @@
 // Which presentation the program shows its screen in, chosen from one table of the presentations
-// there are (the program's own, in presentations.cpp), and how the reader waits.
+// there are (the program's own, which the build writes from src/console/presentations.cmake), and
+// how the reader waits.
 #pragma once
 
 #include <memory>
@@ -8,18 +9,9 @@
 
 #include "console/console.h"
 #include "console/platform.h"
+#include "console/presentation_row.h"
 
 namespace reader {
-
-// A row of the table: a presentation folder adds one.
-struct Presentation {
-  // What TALVIK_PRESENTATION calls it.
-  std::string_view name;
-  // Whether it suits where the program was started, when the variable names none.
-  bool (*suits_here)();
-  // Opens it; throws console::StartupError, saying why, when it cannot be opened.
-  std::unique_ptr<console::Platform> (*open)();
-};
 
 // The environment variable that asks for one presentation by its name.
 inline constexpr const char* kPresentationVariable = "TALVIK_PRESENTATION";
@@ -27,13 +19,13 @@ inline constexpr const char* kPresentationVariable = "TALVIK_PRESENTATION";
 // The program's table, in the order the presentations are tried: the window (without a terminal
 // on standard input and output, when a display is named), then the terminal, which always suits
 // and, without a terminal, fails with the usual message.
-std::span<const Presentation> presentations();
+std::span<const console::PresentationRow> presentations();
 
 // The presentation `requested` names, whose failure to open is the program's; any other value,
 // the empty one among them, counts as unset: then the first that suits here and opens. When all
 // that suit fail, the error says why each failed, the last tried first.
-std::unique_ptr<console::Platform> open_presentation(std::span<const Presentation> table,
-                                                     std::string_view requested);
+std::unique_ptr<console::Platform> open_presentation(
+    std::span<const console::PresentationRow> table, std::string_view requested);
 
 // The environment variable that chooses how the reader waits: "sleep" waits without spinning;
 // anything else, or nothing, keeps the busy waits.

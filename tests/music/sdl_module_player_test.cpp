@@ -22,6 +22,7 @@
 #include "music/music.h"
 #include "support/temp_folder.h"
 #include "testing/disk_audio.h"
+#include "testing/measured_player.h"
 
 #ifndef TALVIK_TUNE
 #error "TALVIK_TUNE must name the tune"
@@ -37,7 +38,7 @@ using namespace std::chrono_literals;
 using namespace std::string_view_literals;
 using music::SdlModulePlayer;
 
-constexpr int kRate = 10000;
+constexpr int kRate = testing_support::kMeasuredRate;
 constexpr int kFrameBytes = 4;  // 16-bit stereo
 
 // Each test runs in a folder of its own, which holds the output file of SDL's disk driver and
@@ -86,12 +87,7 @@ class DiskAudio : public testing::Test {
   // The tune put in place and started at full volume on `player`, measured by `meter`.
   void play_tune_measured(SdlModulePlayer& player) {
     put_tune();
-    player.measure_with(&meter);
-    player.detect_sound_devices();
-    player.set_channel_volumes(255, 255, 255, 255);
-    std::uint16_t result = 99;
-    play(player, result);
-    ASSERT_EQ(result, music::kPlaying);
+    ASSERT_EQ(testing_support::start_measured(player, meter), music::kPlaying);
   }
 
   testing_support::TempFolder folder_{"talvik-music"};
@@ -308,12 +304,7 @@ TEST_F(DiskAudio, TheTunePlaysTheSameWhateverItsSignature) {
     write_module(bytes);
     music::PlaybackMeter measured;
     SdlModulePlayer player;
-    player.measure_with(&measured);
-    player.detect_sound_devices();
-    player.set_channel_volumes(255, 255, 255, 255);
-    std::uint16_t result = 99;
-    play(player, result);
-    EXPECT_EQ(result, music::kPlaying);
+    EXPECT_EQ(testing_support::start_measured(player, measured), music::kPlaying);
     EXPECT_TRUE(eventually([&] { return measured.figures().frames >= kFrames; }, 20s));
     player.stop_module();
     EXPECT_TRUE(player.take_messages().empty());

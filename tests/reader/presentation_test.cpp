@@ -33,7 +33,7 @@ std::unique_ptr<console::Platform> open() {
   return std::make_unique<console::offscreen::OffscreenPlatform>();
 }
 
-constexpr reader::Presentation kTable[] = {
+constexpr console::PresentationRow kTable[] = {
     {"a", suits<0>, open<0>},
     {"b", suits<1>, open<1>},
     {"c", suits<2>, open<2>},
