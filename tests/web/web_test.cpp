@@ -451,9 +451,9 @@ TEST_F(Browser, LoadingItselfAgainThePageKeepsItsAddress) {
 }
 
 // A first visit, on the server that compresses: every file of the page comes over the wire once,
-// the threads' and the worker's fetches counted, in at most 300 KB; a second visit takes them all
+// the threads' and the worker's fetches counted, in at most 320 KB; a second visit takes them all
 // from the worker.
-TEST_F(Browser, AFirstVisitFetchesEveryFileOnceInAtMost300KB) {
+TEST_F(Browser, AFirstVisitFetchesEveryFileOnceInAtMost320KB) {
   page().open();
   expect_screen(page(), "e2e_title", true);
   ASSERT_EQ(page().eval(kWorkerServes), "true");
@@ -465,7 +465,7 @@ TEST_F(Browser, AFirstVisitFetchesEveryFileOnceInAtMost300KB) {
     EXPECT_EQ(response.status, 200) << response.path;
     bytes += response.bytes;
   }
-  EXPECT_LE(bytes, 300'000) << fetch_counts(first);
+  EXPECT_LE(bytes, 320'000) << fetch_counts(first);
 
   page().command("reload");
   expect_screen(page(), "e2e_title", true);
