@@ -119,24 +119,36 @@ double rms(const std::vector<std::int16_t>& samples, std::size_t from, std::size
   return std::sqrt(sum / static_cast<double>(count));
 }
 
+// The page in chromium; in every browser the page is tested in, for EveryBrowser's tests.
 class Browser : public ::testing::Test {
  protected:
+  virtual std::string browser() const { return "chromium"; }
+  testing_support::BrowserSetup setup() const { return configured_browser(browser()); }
+
   void SetUp() override {
-    if (!configured_browser().missing.empty()) GTEST_SKIP() << configured_browser().missing;
+    if (!setup().missing.empty()) GTEST_SKIP() << setup().missing;
   }
 
   // The browser, started at the first use.
   BrowserSession& page() {
-    if (!page_) page_ = std::make_unique<BrowserSession>(configured_browser());
+    if (!page_) page_ = std::make_unique<BrowserSession>(setup());
     return *page_;
   }
 
   std::unique_ptr<BrowserSession> page_;
 };
 
+class EveryBrowser : public Browser, public ::testing::WithParamInterface<std::string> {
+ protected:
+  std::string browser() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(, EveryBrowser, ::testing::Values("chromium", "firefox"),
+                         [](const auto& param_info) { return param_info.param; });
+
 // Title, Enter, 3, 2, Enter, Esc, E: the same run and the same goldens as in the terminal and
 // the window; the canvas is the window's picture of each screen, pixel for pixel.
-TEST_F(Browser, TypicalRun) {
+TEST_P(EveryBrowser, TypicalRun) {
   struct Step {
     const char* key;  // none for the first screen
     const char* golden;
@@ -274,7 +286,7 @@ TEST_F(Browser, NoTuneRunsSilentlyAndWindirSaysSo) {
 
 // The cursor keys arrive as the PC's scan codes: Down twice and Enter open section 3; End and
 // Enter choose Exit.
-TEST_F(Browser, CursorKeysMoveTheMenus) {
+TEST_P(EveryBrowser, CursorKeysMoveTheMenus) {
   page().command(std::string("clock ") + kGoldenClock);
   page().open();
   page().press({"Enter"});
@@ -376,7 +388,7 @@ std::string worker_version(const std::filesystem::path& folder) {
 // the page loads itself again once, through its service worker, and runs; on one that sends the
 // headers it runs at once. Either way the worker then keeps every file of the page, and with the
 // server stopped, a reload shows the title again. No file is fetched twice.
-TEST_F(Browser, AnyStaticHostRunsThePageWhichThenRunsOffline) {
+TEST_P(EveryBrowser, AnyStaticHostRunsThePageWhichThenRunsOffline) {
   struct Host {
     const char* name;
     const char* option;  // for the driver, before `open`
@@ -386,18 +398,17 @@ TEST_F(Browser, AnyStaticHostRunsThePageWhichThenRunsOffline) {
       {"a plain static server", "plain-server", 2},
       {"a server sending the two headers", nullptr, 1},
   };
-  const std::set<std::string> files = folder_files(configured_browser().page);
+  const std::set<std::string> files = folder_files(setup().page);
   for (const Host& host : hosts) {
     SCOPED_TRACE(host.name);
-    BrowserSession session(configured_browser());
+    BrowserSession session(setup());
     if (host.option != nullptr) session.command(host.option);
     session.open();
     expect_screen(session, "e2e_title", true);
     EXPECT_EQ(session.eval("crossOriginIsolated"), "true");
     EXPECT_EQ(session.command("loads"), std::to_string(host.loads));
     ASSERT_EQ(session.eval(kWorkerServes), "true");
-    EXPECT_EQ(session.eval(kKeptFiles),
-              kept_files(files, worker_version(configured_browser().page)));
+    EXPECT_EQ(session.eval(kKeptFiles), kept_files(files, worker_version(setup().page)));
     const std::vector<NetworkResponse> visit = network_responses(session);
     EXPECT_EQ(paths_of(visit), files);
     EXPECT_EQ(visit.size(), files.size()) << fetch_counts(visit);
@@ -643,14 +654,17 @@ void expect_fits(const Fit& fit, const std::string& what) {
 }
 
 // From a 320-pixel phone to a 4K monitor, upright and on its side, devicePixelRatio counted.
-TEST_F(Browser, TheWholeScreenFitsFromAPhoneToA4kMonitor) {
+TEST_P(EveryBrowser, TheWholeScreenFitsFromAPhoneToA4kMonitor) {
   struct Size {
     int width, height;
     double ratio;
     const char* crisp;  // "crisp", "fractional", or "" for either
   };
-  {
-    BrowserSession phone(configured_browser());
+  // Firefox over WebDriver BiDi emulates no phone: puppeteer's touch and mobile emulation are
+  // chromium's DevTools protocol alone, so there the page is a desktop's at every size, without
+  // the keys or the arrangements of a phone. Its screen sizes and pixel ratios are the desktop's.
+  if (browser() != "firefox") {
+    BrowserSession phone(setup());
     phone.command("phone 390 844 3");
     phone.open();
     const Size phones[] = {
@@ -673,7 +687,7 @@ TEST_F(Browser, TheWholeScreenFitsFromAPhoneToA4kMonitor) {
       EXPECT_EQ(fit.arrangement == "under", size.width < size.height) << what << fit.arrangement;
     }
   }
-  BrowserSession desktop(configured_browser());
+  BrowserSession desktop(setup());
   desktop.open();
   const Size desktops[] = {
       {1500, 900, 1, "crisp"},                                                      // twice
@@ -705,10 +719,15 @@ TEST_F(Browser, TheWholeScreenFitsFromAPhoneToA4kMonitor) {
 // entry 3.2 and back to its menu, and the on-screen Esc back to the main menu, the screens those
 // of the keys. The on-screen keys are big enough for a finger and named for a screen reader; the
 // notice says to tap; the page waits without spinning.
-TEST_F(Browser, TapsOnAPhoneWalkTheMenusAndTheOnScreenKeysGoBack) {
+TEST_P(EveryBrowser, TapsOnAPhoneWalkTheMenusAndTheOnScreenKeysGoBack) {
+  if (browser() == "firefox") {
+    GTEST_SKIP() << "puppeteer emulates a touch screen in chromium alone (its DevTools protocol): "
+                    "firefox over WebDriver BiDi has no touch points, so the page shows no "
+                    "on-screen keys there";
+  }
   for (const char* size : {"390 844", "844 390"}) {
     SCOPED_TRACE(size);
-    BrowserSession phone(configured_browser());
+    BrowserSession phone(setup());
     phone.command(std::string("clock ") + kGoldenClock);
     phone.command(std::string("phone ") + size + " 3");
     phone.open();
@@ -747,7 +766,7 @@ TEST_F(Browser, TapsOnAPhoneWalkTheMenusAndTheOnScreenKeysGoBack) {
 
 // With a mouse: a click continues at the title, chooses items, the right button goes back, the
 // wheel moves the highlight; a click outside the menu's box does nothing. No on-screen keys.
-TEST_F(Browser, MouseClicksAndTheWheelOnTheDesktop) {
+TEST_P(EveryBrowser, MouseClicksAndTheWheelOnTheDesktop) {
   page().command(std::string("clock ") + kGoldenClock);
   page().open();
   expect_screen(page(), "e2e_title", true);
