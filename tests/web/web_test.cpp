@@ -420,9 +420,9 @@ TEST_P(EveryBrowser, AnyStaticHostRunsThePageWhichThenRunsOffline) {
   }
 }
 
-// Where the worker cannot help, the page says which headers it needs, and loads itself no more
-// than once: in a browser without service workers at once, and where the worker's answers do not
-// reach the page after the one time it loads itself again.
+// Where the worker cannot help, the page says which headers it needs in the screen's place, and
+// loads itself no more than once: in a browser without service workers at once, and where the
+// worker's answers do not reach the page after the one time it loads itself again.
 TEST_F(Browser, WhereItsWorkerCannotIsolateThePageItSaysWhatItNeeds) {
   struct Case {
     const char* name;
@@ -440,6 +440,11 @@ TEST_F(Browser, WhereItsWorkerCannotIsolateThePageItSaysWhatItNeeds) {
     session.command(c.option);
     session.open();
     EXPECT_EQ(session.eval("document.getElementById('unisolated').hidden"), "false");
+    // In the screen's place, with the plain version.
+    EXPECT_EQ(session.eval("[document.getElementById('cannot-run').dataset.cause,"
+                           " document.getElementById('screen-box').hidden,"
+                           " document.querySelector('#cannot-run a').getAttribute('href')]"),
+              "[\"unisolated\",true,\"faq.html\"]");
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(session.command("loads"), std::to_string(c.loads));
     EXPECT_EQ(session.eval("talvik.framesDrawn"), "0");

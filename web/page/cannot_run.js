@@ -145,6 +145,18 @@
       );
     },
 
+    // The page is not isolated, and neither its server nor its worker can make it so: the words
+    // that say what the server must send (`words`, an element of the page) go into the notice.
+    sayUnisolated(words) {
+      words.hidden = false;
+      show(
+        'unisolated',
+        'The reader cannot run from this server',
+        paragraph(words),
+        paragraph('Meanwhile you can ', plainVersion(), '.'),
+      );
+    },
+
     // A file of the program's that is there but cannot be its own: cut short, or of another build.
     sayDamaged(file, reason) {
       show(

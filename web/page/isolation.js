@@ -62,7 +62,7 @@ function register() {
 }
 
 function sayWhatTheServerMustSend() {
-  document.getElementById('unisolated').hidden = false;
+  cannotRun.sayUnisolated(document.getElementById('unisolated'));
 }
 
 // The program's main script and its threads' script, each fetched once: every thread of the
