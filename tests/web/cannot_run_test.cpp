@@ -13,6 +13,7 @@
 
 #include "support/temp_folder.h"
 #include "testing/browser_session.h"
+#include "web/page_goldens.h"
 
 namespace {
 
@@ -21,11 +22,8 @@ using testing_support::BrowserSetup;
 using testing_support::configured_browser;
 namespace fs = std::filesystem;
 
-const std::string kBrowsers[] = {"chromium", "firefox"};
-
-std::string browser_name(const ::testing::TestParamInfo<std::string>& param_info) {
-  return param_info.param;
-}
+using web_test::browser_name;
+using web_test::kEveryBrowser;
 
 // The page's notice: its cause (lacking, missing, damaged, stopped) and its words, or "none".
 std::string notice(BrowserSession& page) {
@@ -110,11 +108,13 @@ TEST_P(BrowserLacks, TheNoticeSaysWhatAndOffersThePlainVersion) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , BrowserLacks, ::testing::Combine(::testing::ValuesIn(kBrowsers), ::testing::ValuesIn(kLacks)),
-    [](const auto& param_info) {
-      return std::string(std::get<0>(param_info.param)) + "_" + std::get<1>(param_info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(, BrowserLacks,
+                         ::testing::Combine(::testing::ValuesIn(kEveryBrowser),
+                                            ::testing::ValuesIn(kLacks)),
+                         [](const auto& param_info) {
+                           return std::string(std::get<0>(param_info.param)) + "_" +
+                                  std::get<1>(param_info.param).name;
+                         });
 
 // The files of the page's folder without which the reader cannot start: the page's modules (all
 // but the audio worklet's, without which it runs silently) and the program's three.
@@ -205,7 +205,7 @@ TEST_P(Damaged, TheNoticeNamesTheDamagedFile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(, Damaged, ::testing::ValuesIn(kBrowsers), browser_name);
+INSTANTIATE_TEST_SUITE_P(, Damaged, ::testing::ValuesIn(kEveryBrowser), browser_name);
 
 class DoesWithout : public ::testing::TestWithParam<std::string> {};
 
@@ -235,6 +235,6 @@ TEST_P(DoesWithout, TheReaderRunsWithoutItsSoundTuneIconsAndPlainVersion) {
             "without sound.\"");
 }
 
-INSTANTIATE_TEST_SUITE_P(, DoesWithout, ::testing::ValuesIn(kBrowsers), browser_name);
+INSTANTIATE_TEST_SUITE_P(, DoesWithout, ::testing::ValuesIn(kEveryBrowser), browser_name);
 
 }  // namespace

@@ -102,8 +102,8 @@ class LinksInEveryBrowser : public PageForEveryone,
   std::string browser() const override { return GetParam(); }
 };
 
-INSTANTIATE_TEST_SUITE_P(, LinksInEveryBrowser, ::testing::Values("chromium", "firefox"),
-                         [](const auto& param_info) { return param_info.param; });
+INSTANTIATE_TEST_SUITE_P(, LinksInEveryBrowser, ::testing::ValuesIn(web_test::kEveryBrowser),
+                         web_test::browser_name);
 
 // An address with a place opens it by the keys a user would press; the address and the title
 // then name it. One that names no place the document has stays at the title screen, and the

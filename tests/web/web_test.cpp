@@ -143,8 +143,8 @@ class EveryBrowser : public Browser, public ::testing::WithParamInterface<std::s
   std::string browser() const override { return GetParam(); }
 };
 
-INSTANTIATE_TEST_SUITE_P(, EveryBrowser, ::testing::Values("chromium", "firefox"),
-                         [](const auto& param_info) { return param_info.param; });
+INSTANTIATE_TEST_SUITE_P(, EveryBrowser, ::testing::ValuesIn(web_test::kEveryBrowser),
+                         web_test::browser_name);
 
 // Title, Enter, 3, 2, Enter, Esc, E: the same run and the same goldens as in the terminal and
 // the window; the canvas is the window's picture of each screen, pixel for pixel.
@@ -387,7 +387,7 @@ std::string worker_version(const std::filesystem::path& folder) {
 // On a plain static server (Python's, which sends no isolation headers and compresses nothing)
 // the page loads itself again once, through its service worker, and runs; on one that sends the
 // headers it runs at once. Either way the worker then keeps every file of the page, and with the
-// server stopped, a reload shows the title again. No file is fetched twice.
+// server stopped, a reload shows the title again. No file of the page is fetched twice.
 TEST_P(EveryBrowser, AnyStaticHostRunsThePageWhichThenRunsOffline) {
   struct Host {
     const char* name;
@@ -411,7 +411,13 @@ TEST_P(EveryBrowser, AnyStaticHostRunsThePageWhichThenRunsOffline) {
     EXPECT_EQ(session.eval(kKeptFiles), kept_files(files, worker_version(setup().page)));
     const std::vector<NetworkResponse> visit = network_responses(session);
     EXPECT_EQ(paths_of(visit), files);
-    EXPECT_EQ(visit.size(), files.size()) << fetch_counts(visit);
+    // The worker's own script may be asked for again by the browser's check for a new worker as
+    // the page loads once more (firefox's does so; chromium's may), and by nothing else.
+    const auto worker_fetches = std::count_if(
+        visit.begin(), visit.end(), [](const auto& r) { return r.path == "/service_worker.js"; });
+    EXPECT_LE(worker_fetches, host.loads) << fetch_counts(visit);
+    EXPECT_EQ(visit.size() - static_cast<std::size_t>(worker_fetches), files.size() - 1)
+        << fetch_counts(visit);
 
     session.command("stop-server");
     session.command("reload");
