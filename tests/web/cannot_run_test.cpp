@@ -173,6 +173,28 @@ INSTANTIATE_TEST_SUITE_P(
                            "main.js", "sound.js", "talvik.js", "talvik.worker.js", "talvik.wasm"})),
     [](const auto& param_info) { return test_name(std::get<1>(param_info.param)); });
 
+// On a host that cannot send the isolation headers the page's worker is needed too: without it
+// the notice names it, instead of the headers the host cannot send.
+class PlainHostLacks : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PlainHostLacks, TheNoticeNamesTheWorker) {
+  const std::string browser = GetParam();
+  skip_unless_driven(browser);
+  PageCopy copy;
+  fs::remove(copy / "service_worker.js");
+  BrowserSession page(copy.setup(browser));
+  page.command("plain-server");
+  page.open("#3.2");
+  EXPECT_EQ(notice(page),
+            "missing: The reader cannot start: its folder is incomplete The page's folder lacks "
+            "a file the reader needs: service_worker.js (the server answers 404). Build the page "
+            "again, or copy the whole folder of the page to the server, every file in it. "
+            "Meanwhile you can read the FAQ as plain text.");
+  expect_in_the_screens_place(page);
+}
+
+INSTANTIATE_TEST_SUITE_P(, PlainHostLacks, ::testing::ValuesIn(kEveryBrowser), browser_name);
+
 class Damaged : public ::testing::TestWithParam<std::string> {};
 
 // A program file that is there but spoilt (cut short, or junk): the program aborts while it
@@ -210,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(, Damaged, ::testing::ValuesIn(kEveryBrowser), browser_
 class DoesWithout : public ::testing::TestWithParam<std::string> {};
 
 // Without the files it can do without, and in a browser with no audio worklet, the reader runs;
-// without a worklet the bar says it runs without sound.
+// without the worklet's script, or a worklet at all, the bar says it runs without sound.
 TEST_P(DoesWithout, TheReaderRunsWithoutItsSoundTuneIconsAndPlainVersion) {
   const std::string browser = GetParam();
   skip_unless_driven(browser);
@@ -223,7 +245,8 @@ TEST_P(DoesWithout, TheReaderRunsWithoutItsSoundTuneIconsAndPlainVersion) {
   page.open();
   EXPECT_EQ(notice(page), "none");
   EXPECT_EQ(page.eval("talvik.framesDrawn > 0"), "true");
-  EXPECT_EQ(page.eval("document.getElementById('silent').hidden"), "true");
+  EXPECT_EQ(page.eval("document.getElementById('silent').innerText"),
+            "\"The page's ring_player.js does not load: the reader runs without sound.\"");
 
   BrowserSession silent(configured_browser(browser));
   silent.command("script delete window.AudioWorkletNode");

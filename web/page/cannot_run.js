@@ -146,8 +146,14 @@
     },
 
     // The page is not isolated, and neither its server nor its worker can make it so: the words
-    // that say what the server must send (`words`, an element of the page) go into the notice.
-    sayUnisolated(words) {
+    // that say what the server must send (`words`, an element of the page) go into the notice,
+    // unless the worker is missing from the folder.
+    async sayUnisolated(words) {
+      // On a host that cannot isolate the page, its worker is what does: without it, say so.
+      const worker = await fetch('service_worker.js', { method: 'HEAD', cache: 'no-store' }).catch(
+        () => null,
+      );
+      if (worker?.status === 404) return sayMissing(['service_worker.js (the server answers 404)']);
       words.hidden = false;
       show(
         'unisolated',
@@ -173,10 +179,12 @@
       );
     },
 
-    // The reader runs, without its sound.
-    saySilent() {
+    // The reader runs, without its sound: the line under the screen says so, in `words` when
+    // they are given (the browser has no audio worklet, otherwise).
+    saySilent(words) {
       const line = document.getElementById('silent');
-      if (line) line.hidden = false;
+      if (words) line.textContent = words;
+      line.hidden = false;
     },
   };
 
