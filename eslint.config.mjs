@@ -50,9 +50,14 @@ export default [
   {
     // The page's modules. The program's settings are program.js's, never the global Module.
     files: ['web/page/**/*.js'],
-    ignores: ['web/page/ring_player.js'],
+    ignores: ['web/page/ring_player.js', 'web/page/cannot_run.js'],
     languageOptions: { sourceType: 'module', globals: globals.browser },
     rules: { 'no-restricted-globals': ['error', 'Module', 'talvik'] },
+  },
+  {
+    // A classic script, written into index.html by the build: it runs where the modules cannot.
+    files: ['web/page/cannot_run.js'],
+    languageOptions: { sourceType: 'script', globals: globals.browser },
   },
   {
     files: ['web/page/ring_player.js'],

@@ -13,10 +13,12 @@ set -euo pipefail
 # compares the reader's audio with (at the reader's rate). matchbox-window-manager: the window
 # tests' full screen, which only a window manager grants. clang and its runtime: the second
 # compiler's warnings and the fuzzer. emscripten, chromium, dpkg-dev (to unpack libxmp's source
-# package) and npm (unless a node of its own brings one): the browser page and its tests.
+# package) and npm (unless a node of its own brings one): the browser page and its tests;
+# firefox-esr, and WebKitGTK's WebDriver with the MiniBrowser it drives (webkit2gtk-driver,
+# libwebkit2gtk-4.1-0): the page's tests in the other two browser engines.
 # debhelper, lintian and appstream: the Debian package, built and checked, and the
 # AppStream entry's validator.
-web_packages="emscripten chromium dpkg-dev$(command -v npm >/dev/null 2>&1 || echo ' npm')"
+web_packages="emscripten chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 dpkg-dev$(command -v npm >/dev/null 2>&1 || echo ' npm')"
 TALVIK_PACKAGES="libgtest-dev tmux faketime desktop-file-utils xvfb xdotool x11-apps strace xmp openmpt123 matchbox-window-manager clang clang-format libclang-rt-14-dev debhelper lintian appstream $web_packages" source "$(dirname "$0")/scripts/setup.sh"
 
 echo "talvik: checking the formatting"

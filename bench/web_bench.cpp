@@ -8,8 +8,10 @@
 // published), what the screen's text costs a frame, and the page's memory. With the busy waits,
 // and again with the sleeping wait; and on a phone emulated (touch, DPR 3), where the page starts
 // sleeping: a tap to the next screen drawn, and the browser's processor time at an idle menu; and
-// the same with the page's tab hidden behind another. Prints one "name value unit" line a figure.
-// Usage: web_bench [--runs N] [--strain plain,sleep,phone]
+// the same with the page's tab hidden behind another. In firefox (--browser firefox, which
+// puppeteer cannot make a phone of) a mouse click at the menu in the sleeping wait takes the
+// phone's place. Prints one "name value unit" line a figure. Usage: web_bench [--runs N] [--strain
+// plain,sleep,phone] [--browser chromium|firefox]
 #include <dirent.h>
 
 #include <algorithm>
@@ -158,6 +160,13 @@ long proportional_kib(pid_t pid) {
   return 0;
 }
 
+// Whether a browser's process (by its command line) holds pages: chromium's renderers, and
+// firefox's content processes.
+bool is_renderer(const std::string& command) {
+  return command.find("--type=renderer") != std::string::npos ||
+         command.find("-contentproc") != std::string::npos;
+}
+
 struct Memory {
   long renderer_rss = 0, renderer_pss = 0, browser_pss = 0;  // KiB
 };
@@ -171,7 +180,7 @@ Memory memory_of(pid_t driver) {
     memory.browser_pss += pss;
     const std::string command =
         testing_support::read_text_file("/proc/" + std::to_string(pid) + "/cmdline");
-    if (command.find("--type=renderer") != std::string::npos && pss > memory.renderer_pss) {
+    if (is_renderer(command) && pss > memory.renderer_pss) {
       memory.renderer_pss = pss;
       memory.renderer_rss = testing_support::resident_kb(pid).value_or(0);
     }
@@ -179,9 +188,10 @@ Memory memory_of(pid_t driver) {
   return memory;
 }
 
-std::unique_ptr<BrowserSession> start(const std::string& query, const char* watcher = kWatcher,
+std::unique_ptr<BrowserSession> start(const testing_support::BrowserSetup& setup,
+                                      const std::string& query, const char* watcher = kWatcher,
                                       const std::string& device = "") {
-  auto page = std::make_unique<BrowserSession>(configured_browser());
+  auto page = std::make_unique<BrowserSession>(setup);
   if (!device.empty()) page->command(device);
   std::string script = watcher;
   std::replace(script.begin(), script.end(), '\n', ' ');  // one command a line
@@ -190,11 +200,12 @@ std::unique_ptr<BrowserSession> start(const std::string& query, const char* watc
   return page;
 }
 
-void measure_start(const bench::Strain& strain, const std::string& query, int runs,
-                   bench::Figures& figures, std::unique_ptr<BrowserSession>& kept) {
+void measure_start(const testing_support::BrowserSetup& setup, const bench::Strain& strain,
+                   const std::string& query, int runs, bench::Figures& figures,
+                   std::unique_ptr<BrowserSession>& kept) {
   std::vector<double> first, title;
   for (int run = 1; run <= runs; ++run) {
-    auto page = start(query);
+    auto page = start(setup, query);
     for (auto until = std::chrono::steady_clock::now() + 10s;
          page->eval("bench.titleMs") == "null" && std::chrono::steady_clock::now() < until;) {
       std::this_thread::sleep_for(10ms);
@@ -320,13 +331,13 @@ double transfer_kib(BrowserSession& page) {
 // A first visit, a second (the files from the page's worker), and one offline (the server
 // stopped), on a server that sends the isolation headers and compresses (web/serve.mjs) and on a
 // plain static server (Python's http.server, where the first visit loads the page twice).
-void measure_visits(int runs, bench::Figures& figures) {
+void measure_visits(const testing_support::BrowserSetup& setup, int runs, bench::Figures& figures) {
   std::string script = kWatcher;
   std::replace(script.begin(), script.end(), '\n', ' ');
   for (const bool plain : {false, true}) {
     std::vector<double> bytes[2], first_frame[3], title[3];
     for (int run = 1; run <= runs; ++run) {
-      BrowserSession page(configured_browser());
+      BrowserSession page(setup);
       page.command("script " + script);
       if (plain) page.command("plain-server");
       double before = 0;
@@ -385,7 +396,7 @@ IdleCpu idle_cpu_percent(BrowserSession& page) {
     cpu.browser += used;
     const std::string command =
         testing_support::read_text_file("/proc/" + std::to_string(pid) + "/cmdline");
-    if (command.find("--type=renderer") != std::string::npos) {
+    if (is_renderer(command)) {
       cpu.renderer = std::max(cpu.renderer, used);
     }
   }
@@ -405,12 +416,14 @@ void measure_hidden(BrowserSession& page, bench::Figures& figures) {
   std::this_thread::sleep_for(kMenuSettle);
 }
 
-// A tap on the cell, and the milliseconds from its end to the first frame drawn that shows
-// `text` (or, with `shown` false, no longer shows it); nullopt when none came within 5 s.
+// A tap on the cell (or, with `how` "click-cell", a mouse click), and the milliseconds from its
+// end to the first frame drawn that shows `text` (or, with `shown` false, no longer shows it);
+// nullopt when none came within 5 s.
 std::optional<double> tap_to_screen(BrowserSession& page, int column, int row,
-                                    const std::string& text, bool shown) {
+                                    const std::string& text, bool shown,
+                                    const std::string& how = "tap-cell") {
   page.eval("bench.until = { text: '" + text + "', shown: " + (shown ? "true" : "false") + " }");
-  page.command("tap-cell " + std::to_string(column) + " " + std::to_string(row));
+  page.command(how + " " + std::to_string(column) + " " + std::to_string(row));
   for (auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;
        std::this_thread::sleep_for(5ms)) {
     if (page.eval("bench.drawnMs") != "null") {
@@ -422,8 +435,8 @@ std::optional<double> tap_to_screen(BrowserSession& page, int column, int row,
 
 // On a phone emulated, which starts in the sleeping wait: taps at the title's prompt (read at
 // its next frame, up to 100 ms on) and at the menus (at once), and the idle menu's cost.
-void measure_phone(bench::Figures& figures) {
-  auto page = start("", kTapWatcher, "phone 390 844 3");
+void measure_phone(const testing_support::BrowserSetup& setup, bench::Figures& figures) {
+  auto page = start(setup, "", kTapWatcher, "phone 390 844 3");
   page->wait_frame([](const ShownFrame& f) { return has_text(f, "-=Enter=-"); }, 10s);
   std::this_thread::sleep_for(500ms);
   if (const auto ms = tap_to_screen(*page, 40, 12, "Main Menu", true)) {
@@ -451,6 +464,30 @@ void measure_phone(bench::Figures& figures) {
   figures.add("phone.menu.renderer_cpu_percent", cpu.renderer, "%");
 }
 
+// With a mouse, in the sleeping wait: clicks at the menus, a click's release to the next screen.
+void measure_clicks(const testing_support::BrowserSetup& setup, bench::Figures& figures) {
+  auto page = start(setup, "TALVIK_WAIT=sleep", kTapWatcher);
+  page->press({"Enter"});
+  page->wait_frame([](const ShownFrame& f) { return has_text(f, "Main Menu"); }, 10s);
+  std::this_thread::sleep_for(kMenuSettle);
+  std::vector<double> clicks;
+  for (int i = 0; i < 5; ++i) {
+    if (const auto ms = tap_to_screen(*page, 20, 10, "Select Subsection", true, "click-cell")) {
+      clicks.push_back(*ms);
+    }
+    std::this_thread::sleep_for(300ms);
+    if (const auto ms = tap_to_screen(*page, 7, 18, "Select Subsection", false, "click-cell")) {
+      clicks.push_back(*ms);
+    }
+    std::this_thread::sleep_for(300ms);
+  }
+  if (!clicks.empty()) {
+    const bench::Spread spread = bench::spread_of(clicks);
+    figures.add("sleep.click_at_menu_to_screen.median", spread.median, "ms");
+    figures.add("sleep.click_at_menu_to_screen.max", spread.high, "ms");
+  }
+}
+
 void measure_page(BrowserSession& page, bench::Figures& figures) {
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(TALVIK_BROWSER_PAGE)) {
@@ -467,8 +504,10 @@ void measure_page(BrowserSession& page, bench::Figures& figures) {
   figures.add("page.renderer_rss", static_cast<double>(memory.renderer_rss) / 1024.0, "MiB");
   figures.add("page.renderer_pss", static_cast<double>(memory.renderer_pss) / 1024.0, "MiB");
   figures.add("page.browser_pss", static_cast<double>(memory.browser_pss) / 1024.0, "MiB");
-  figures.add("page.js_heap",
-              page.eval_number("performance.memory.usedJSHeapSize") / (1024.0 * 1024.0), "MiB");
+  if (page.eval("typeof performance.memory") == "\"object\"") {  // chromium's alone
+    figures.add("page.js_heap",
+                page.eval_number("performance.memory.usedJSHeapSize") / (1024.0 * 1024.0), "MiB");
+  }
   figures.add("page.program_memory", page.eval_number("Module.HEAPU8.length") / (1024.0 * 1024.0),
               "MiB");
 }
@@ -479,6 +518,7 @@ int main(int argc, char** argv) {
   int runs = 5;
   std::vector<bench::Strain> strains{{"plain"}, {"sleep"}};
   bool phone = true;
+  std::string browser = "chromium";
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--runs" && i + 1 < argc) {
@@ -502,22 +542,27 @@ int main(int argc, char** argv) {
         return 2;
       }
       strains = *parsed;
+    } else if (argument == "--browser" && i + 1 < argc) {
+      browser = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: web_bench [--runs N] [--strain plain,sleep,phone]\n");
+      std::fprintf(stderr,
+                   "usage: web_bench [--runs N] [--strain plain,sleep,phone] "
+                   "[--browser chromium|firefox]\n");
       return 2;
     }
   }
-  if (!configured_browser().missing.empty()) {
-    std::fprintf(stderr, "web_bench: %s\n", configured_browser().missing.c_str());
+  const testing_support::BrowserSetup setup = configured_browser(browser);
+  if (!setup.missing.empty()) {
+    std::fprintf(stderr, "web_bench: %s\n", setup.missing.c_str());
     return 1;
   }
   bench::Figures figures;
-  measure_visits(runs, figures);
+  measure_visits(setup, runs, figures);
   for (const bench::Strain& strain : strains) {
     if (strain.name != "plain" && strain.name != "sleep") continue;
     const std::string query = strain.name == "sleep" ? "TALVIK_WAIT=sleep" : "";
     std::unique_ptr<BrowserSession> page;
-    measure_start(strain, query, runs, figures, page);
+    measure_start(setup, strain, query, runs, figures, page);
     if (strain.name == "plain") measure_page(*page, figures);
     measure_sweep(*page, strain, figures);
     measure_idle(*page, strain, figures);
@@ -525,6 +570,9 @@ int main(int argc, char** argv) {
     measure_art_page(*page, strain, figures);
     measure_exit_fade(*page, strain, figures);
   }
-  if (phone) measure_phone(figures);
+  if (phone) {
+    measure_clicks(setup, figures);
+    if (browser != "firefox") measure_phone(setup, figures);
+  }
   return 0;
 }

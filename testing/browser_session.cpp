@@ -40,8 +40,8 @@ BrowserSession::BrowserSession(const BrowserSetup& setup) {
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  const std::vector<std::string> argv = {setup.node, setup.driver, setup.page, setup.node_modules,
-                                         setup.chromium};
+  const std::vector<std::string> argv = {setup.node,         setup.driver,  setup.page,
+                                         setup.node_modules, setup.browser, setup.executable};
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {

@@ -1,5 +1,5 @@
-// The browser page in headless chromium, driven by testing/driver.mjs: keys in; the frame on
-// the canvas, its pixels and the sound the page played out.
+// The browser page in headless chromium or firefox, driven by testing/driver.mjs: keys in; the
+// frame on the canvas, its pixels and the sound the page played out.
 #pragma once
 
 #include <sys/types.h>
@@ -17,18 +17,31 @@
 
 namespace testing_support {
 
-// Where everything is. `missing` says why the page cannot be driven here (no emscripten, no
-// chromium), empty when it can.
+// Where everything is, and which browser drives the page: "chromium" or "firefox", and its
+// program. `missing` says why the page cannot be driven here (no emscripten, no such browser),
+// empty when it can.
 struct BrowserSetup {
-  std::string node, driver, page, node_modules, chromium;
+  std::string node, driver, page, node_modules;
+  std::string browser, executable;
   std::string missing;
 };
 
 #ifdef TALVIK_BROWSER_NODE
-// The set-up the build found (testing/CMakeLists.txt: what links talvik_browser).
-inline BrowserSetup configured_browser() {
-  return {TALVIK_BROWSER_NODE,         TALVIK_BROWSER_DRIVER,   TALVIK_BROWSER_PAGE,
-          TALVIK_BROWSER_NODE_MODULES, TALVIK_BROWSER_CHROMIUM, TALVIK_BROWSER_MISSING};
+// The set-up the build found (testing/CMakeLists.txt: what links talvik_browser), for chromium
+// or for firefox.
+inline BrowserSetup configured_browser(const std::string& browser = "chromium") {
+  BrowserSetup setup{TALVIK_BROWSER_NODE,
+                     TALVIK_BROWSER_DRIVER,
+                     TALVIK_BROWSER_PAGE,
+                     TALVIK_BROWSER_NODE_MODULES,
+                     browser,
+                     TALVIK_BROWSER_CHROMIUM,
+                     TALVIK_BROWSER_MISSING};
+  if (browser == "firefox") {
+    setup.executable = TALVIK_BROWSER_FIREFOX;
+    if (setup.missing.empty()) setup.missing = TALVIK_BROWSER_FIREFOX_MISSING;
+  }
+  return setup;
 }
 #endif
 

@@ -1,8 +1,13 @@
-// Drives the page in the system's chromium for the browser tests and the browser bench: serves
-// the page's folder (web/serve.mjs), starts headless chromium through puppeteer-core, and takes
+// Drives the page in the system's chromium or firefox for the browser tests and the browser
+// bench: serves the page's folder (web/serve.mjs), starts the browser headless through
+// puppeteer-core (chromium over its DevTools protocol, firefox over WebDriver BiDi), and takes
 // one command a line on standard input, answering one line each: "ok ..." or "error ...".
 //
-//   node driver.mjs PAGE_FOLDER NODE_MODULES CHROMIUM
+//   node driver.mjs PAGE_FOLDER NODE_MODULES chromium|firefox EXECUTABLE
+//
+// What only chromium's DevTools protocol gives (bypass-service-worker, installability) answers
+// "error" in firefox; there, `eval` and the driver's own looks into the page count as a user's
+// gesture, as puppeteer's evaluate does.
 //
 // Commands (before `open`, the options for the page to come):
 //   clock ISO         the program's clock stands still at ISO (the page's Date.now, in UTC)
@@ -62,7 +67,8 @@ import { writeFile } from 'node:fs/promises';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const [pageFolder, nodeModules, chromium] = process.argv.slice(2);
+const [pageFolder, nodeModules, browserName, executable] = process.argv.slice(2);
+const firefox = browserName === 'firefox';
 const here = dirname(fileURLToPath(import.meta.url));
 const { serve } = await import(join(here, '../web/serve.mjs'));
 const puppeteer = createRequire(join(nodeModules, 'index.js'))('puppeteer-core');
@@ -95,6 +101,7 @@ const responses = [];
 // gesture, which would let the page's audio start before any key.
 async function inPage(fn, ...args) {
   const expression = `(${fn})(...${JSON.stringify(args)})`;
+  if (firefox) return page.evaluate(expression);
   const { result, exceptionDetails } = await session.send('Runtime.evaluate', {
     expression,
     returnByValue: true,
@@ -237,7 +244,9 @@ async function countedFront(upstream) {
 // page's own, for isolation) starts the wait again.
 async function shown() {
   const ready = () =>
-    window.talvik?.framesDrawn > 0 || document.getElementById('unisolated')?.hidden === false;
+    window.talvik?.framesDrawn > 0 ||
+    document.getElementById('unisolated')?.hidden === false ||
+    document.getElementById('cannot-run')?.hidden === false;
   for (const until = Date.now() + 15000; ;) {
     if (await inPage(ready).catch(() => false)) return;
     if (Date.now() > until) throw new Error('no frame within 15 s');
@@ -248,19 +257,24 @@ async function shown() {
 async function open(query) {
   const url = await countedFront(options.plainServer ? await servePlainly() : await serveFolder());
   const windowed = options.display !== null;
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: !windowed,
-    // Chromium's sandbox refuses to start as root, and only there is it left off.
-    args: [
-      ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
-      '--enable-blink-features=ForceEagerMeasureMemory',
-      `--autoplay-policy=${
-        windowed ? 'document-user-activation-required' : 'no-user-gesture-required'
-      }`,
-    ],
-    env: { ...process.env, TZ: 'UTC', ...(windowed ? { DISPLAY: options.display } : {}) },
-  });
+  const env = { ...process.env, TZ: 'UTC', ...(windowed ? { DISPLAY: options.display } : {}) };
+  browser = await puppeteer.launch(
+    firefox
+      ? { browser: 'firefox', executablePath: executable, headless: !windowed, env }
+      : {
+          executablePath: executable,
+          headless: !windowed,
+          // Chromium's sandbox refuses to start as root, and only there is it left off.
+          args: [
+            ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
+            '--enable-blink-features=ForceEagerMeasureMemory',
+            `--autoplay-policy=${
+              windowed ? 'document-user-activation-required' : 'no-user-gesture-required'
+            }`,
+          ],
+          env,
+        },
+  );
   page = await browser.newPage();
   await page.setViewport(options.phone ?? { width: options.width, height: options.height });
   page.on('pageerror', (error) => process.stderr.write(`page error: ${error.message}\n`));
@@ -270,7 +284,7 @@ async function open(query) {
   page.on('load', () => {
     ++loads;
   });
-  session = await page.createCDPSession();
+  session = firefox ? null : await page.createCDPSession();
   if (options.bypassServiceWorker) await page.setBypassServiceWorker(true);
   if (options.noServiceWorker) {
     await page.evaluateOnNewDocument(() => {
@@ -476,6 +490,7 @@ async function run(line) {
     case 'loads':
       return String(loads);
     case 'installability': {
+      if (!session) throw new Error("installability is chromium's DevTools protocol alone");
       const [manifest, installability] = await Promise.all([
         session.send('Page.getAppManifest'),
         session.send('Page.getInstallabilityErrors'),

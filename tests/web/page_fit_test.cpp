@@ -61,14 +61,17 @@ void expect_fits(const Fit& fit, const std::string& what) {
 }
 
 // From a 320-pixel phone to a 4K monitor, upright and on its side, devicePixelRatio counted.
-TEST_F(Browser, TheWholeScreenFitsFromAPhoneToA4kMonitor) {
+TEST_P(EveryBrowser, TheWholeScreenFitsFromAPhoneToA4kMonitor) {
   struct Size {
     int width, height;
     double ratio;
     const char* crisp;  // "crisp", "fractional", or "" for either
   };
-  {
-    BrowserSession phone(configured_browser());
+  // Firefox over WebDriver BiDi emulates no phone: puppeteer's touch and mobile emulation are
+  // chromium's DevTools protocol alone, so there the page is a desktop's at every size, without
+  // the keys or the arrangements of a phone. Its screen sizes and pixel ratios are the desktop's.
+  if (browser() != "firefox") {
+    BrowserSession phone(setup());
     phone.command("phone 390 844 3");
     phone.open();
     const Size phones[] = {
@@ -91,7 +94,7 @@ TEST_F(Browser, TheWholeScreenFitsFromAPhoneToA4kMonitor) {
       EXPECT_EQ(fit.arrangement == "under", size.width < size.height) << what << fit.arrangement;
     }
   }
-  BrowserSession desktop(configured_browser());
+  BrowserSession desktop(setup());
   desktop.open();
   const Size desktops[] = {
       {1500, 900, 1, "crisp"},                                                      // twice
@@ -123,10 +126,15 @@ TEST_F(Browser, TheWholeScreenFitsFromAPhoneToA4kMonitor) {
 // entry 3.2 and back to its menu, and the on-screen Esc back to the main menu, the screens those
 // of the keys. The on-screen keys are big enough for a finger and named for a screen reader; the
 // notice says to tap; the page waits without spinning.
-TEST_F(Browser, TapsOnAPhoneWalkTheMenusAndTheOnScreenKeysGoBack) {
+TEST_P(EveryBrowser, TapsOnAPhoneWalkTheMenusAndTheOnScreenKeysGoBack) {
+  if (browser() == "firefox") {
+    GTEST_SKIP() << "puppeteer emulates a touch screen in chromium alone (its DevTools protocol): "
+                    "firefox over WebDriver BiDi has no touch points, so the page shows no "
+                    "on-screen keys there";
+  }
   for (const char* size : {"390 844", "844 390"}) {
     SCOPED_TRACE(size);
-    BrowserSession phone(configured_browser());
+    BrowserSession phone(setup());
     phone.command(std::string("clock ") + kGoldenClock);
     phone.command(std::string("phone ") + size + " 3");
     phone.open();
@@ -165,7 +173,7 @@ TEST_F(Browser, TapsOnAPhoneWalkTheMenusAndTheOnScreenKeysGoBack) {
 
 // With a mouse: a click continues at the title, chooses items, the right button goes back, the
 // wheel moves the highlight; a click outside the menu's box does nothing. No on-screen keys.
-TEST_F(Browser, MouseClicksAndTheWheelOnTheDesktop) {
+TEST_P(EveryBrowser, MouseClicksAndTheWheelOnTheDesktop) {
   page().command(std::string("clock ") + kGoldenClock);
   page().open();
   expect_screen(page(), "e2e_title", true);

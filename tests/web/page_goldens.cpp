@@ -62,4 +62,7 @@ void expect_screen(testing_support::BrowserSession& page, const std::string& nam
   EXPECT_EQ(canvas_difference(*shown, pixels), "");
 }
 
+// EveryBrowser's tests, in every file, once for each browser.
+INSTANTIATE_TEST_SUITE_P(, EveryBrowser, ::testing::ValuesIn(kEveryBrowser), browser_name);
+
 }  // namespace web_test

@@ -1,5 +1,6 @@
-// What the browser tests share: the browser, the clock the goldens were made with, and a frame the
-// page showed compared with a golden screen, cell for cell and pixel for pixel.
+// What the browser tests share: the browsers the page is tested in, the clock the goldens were made
+// with, and a frame the page showed compared with a golden screen, cell for cell and pixel for
+// pixel.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -39,23 +40,38 @@ std::string canvas_difference(const testing_support::ShownFrame& shown,
 void expect_screen(testing_support::BrowserSession& page, const std::string& name,
                    bool mask_prompt);
 
-// The browser tests' fixture: they skip, saying why, where the browser or the page is missing.
+// The browsers the tests that run in each take as their parameter, by the driver's names, which
+// are their names for ctest too.
+inline const std::string kEveryBrowser[] = {"chromium", "firefox"};
+inline std::string browser_name(const ::testing::TestParamInfo<std::string>& param_info) {
+  return param_info.param;
+}
+
+// The browser tests' fixture, the page in chromium: they skip, saying why, where the browser or
+// the page is missing. EveryBrowser's tests run in every browser the page is tested in.
 class Browser : public ::testing::Test {
  protected:
+  virtual std::string browser() const { return "chromium"; }
+  testing_support::BrowserSetup setup() const {
+    return testing_support::configured_browser(browser());
+  }
+
   void SetUp() override {
-    if (!testing_support::configured_browser().missing.empty())
-      GTEST_SKIP() << testing_support::configured_browser().missing;
+    if (!setup().missing.empty()) GTEST_SKIP() << setup().missing;
   }
 
   // The browser, started at the first use.
   testing_support::BrowserSession& page() {
-    if (!page_)
-      page_ =
-          std::make_unique<testing_support::BrowserSession>(testing_support::configured_browser());
+    if (!page_) page_ = std::make_unique<testing_support::BrowserSession>(setup());
     return *page_;
   }
 
   std::unique_ptr<testing_support::BrowserSession> page_;
+};
+
+class EveryBrowser : public Browser, public ::testing::WithParamInterface<std::string> {
+ protected:
+  std::string browser() const override { return GetParam(); }
 };
 
 }  // namespace web_test

@@ -117,8 +117,8 @@ std::string worker_version(const std::filesystem::path& folder) {
 // On a plain static server (Python's, which sends no isolation headers and compresses nothing)
 // the page loads itself again once, through its service worker, and runs; on one that sends the
 // headers it runs at once. Either way the worker then keeps every file of the page, and with the
-// server stopped, a reload shows the title again. No file is fetched twice.
-TEST_F(Browser, AnyStaticHostRunsThePageWhichThenRunsOffline) {
+// server stopped, a reload shows the title again. No file of the page is fetched twice.
+TEST_P(EveryBrowser, AnyStaticHostRunsThePageWhichThenRunsOffline) {
   struct Host {
     const char* name;
     const char* option;  // for the driver, before `open`
@@ -128,21 +128,26 @@ TEST_F(Browser, AnyStaticHostRunsThePageWhichThenRunsOffline) {
       {"a plain static server", "plain-server", 2},
       {"a server sending the two headers", nullptr, 1},
   };
-  const std::set<std::string> files = folder_files(configured_browser().page);
+  const std::set<std::string> files = folder_files(setup().page);
   for (const Host& host : hosts) {
     SCOPED_TRACE(host.name);
-    BrowserSession session(configured_browser());
+    BrowserSession session(setup());
     if (host.option != nullptr) session.command(host.option);
     session.open();
     expect_screen(session, "e2e_title", true);
     EXPECT_EQ(session.eval("crossOriginIsolated"), "true");
     EXPECT_EQ(session.command("loads"), std::to_string(host.loads));
     ASSERT_EQ(session.eval(kWorkerServes), "true");
-    EXPECT_EQ(session.eval(kKeptFiles),
-              kept_files(files, worker_version(configured_browser().page)));
+    EXPECT_EQ(session.eval(kKeptFiles), kept_files(files, worker_version(setup().page)));
     const std::vector<NetworkResponse> visit = network_responses(session);
     EXPECT_EQ(paths_of(visit), files);
-    EXPECT_EQ(visit.size(), files.size()) << fetch_counts(visit);
+    // The worker's own script may be asked for again by the browser's check for a new worker as
+    // the page loads once more (firefox's does so; chromium's may), and by nothing else.
+    const auto worker_fetches = std::count_if(
+        visit.begin(), visit.end(), [](const auto& r) { return r.path == "/service_worker.js"; });
+    EXPECT_LE(worker_fetches, host.loads) << fetch_counts(visit);
+    EXPECT_EQ(visit.size() - static_cast<std::size_t>(worker_fetches), files.size() - 1)
+        << fetch_counts(visit);
     // Addresses that do not decode are bad requests, from the worker as from the server.
     EXPECT_EQ(session.eval("Promise.all(['%ZZ', 'a%E0%A4'].map((address) =>"
                            " fetch(address).then((r) => r.status, () => 'failed')))"),
@@ -155,9 +160,9 @@ TEST_F(Browser, AnyStaticHostRunsThePageWhichThenRunsOffline) {
   }
 }
 
-// Where the worker cannot help, the page says which headers it needs, and loads itself no more
-// than once: in a browser without service workers at once, and where the worker's answers do not
-// reach the page after the one time it loads itself again.
+// Where the worker cannot help, the page says which headers it needs in the screen's place, and
+// loads itself no more than once: in a browser without service workers at once, and where the
+// worker's answers do not reach the page after the one time it loads itself again.
 TEST_F(Browser, WhereItsWorkerCannotIsolateThePageItSaysWhatItNeeds) {
   struct Case {
     const char* name;
@@ -175,6 +180,11 @@ TEST_F(Browser, WhereItsWorkerCannotIsolateThePageItSaysWhatItNeeds) {
     session.command(c.option);
     session.open();
     EXPECT_EQ(session.eval("document.getElementById('unisolated').hidden"), "false");
+    // In the screen's place, with the plain version.
+    EXPECT_EQ(session.eval("[document.getElementById('cannot-run').dataset.cause,"
+                           " document.getElementById('screen-box').hidden,"
+                           " document.querySelector('#cannot-run a').getAttribute('href')]"),
+              "[\"unisolated\",true,\"faq.html\"]");
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(session.command("loads"), std::to_string(c.loads));
     EXPECT_EQ(session.eval("talvik.framesDrawn"), "0");

@@ -71,7 +71,7 @@ double rms(const std::vector<std::int16_t>& samples, std::size_t from, std::size
 
 // Title, Enter, 3, 2, Enter, Esc, E: the same run and the same goldens as in the terminal and
 // the window; the canvas is the window's picture of each screen, pixel for pixel.
-TEST_F(Browser, TypicalRun) {
+TEST_P(EveryBrowser, TypicalRun) {
   struct Step {
     const char* key;  // none for the first screen
     const char* golden;
@@ -209,7 +209,7 @@ TEST_F(Browser, NoTuneRunsSilentlyAndWindirSaysSo) {
 
 // The cursor keys arrive as the PC's scan codes: Down twice and Enter open section 3; End and
 // Enter choose Exit.
-TEST_F(Browser, CursorKeysMoveTheMenus) {
+TEST_P(EveryBrowser, CursorKeysMoveTheMenus) {
   page().command(std::string("clock ") + kGoldenClock);
   page().open();
   page().press({"Enter"});

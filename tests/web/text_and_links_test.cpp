@@ -76,25 +76,39 @@ std::string eval_once(BrowserSession& page, const std::string& expression,
 // What the address and the tab's title say, for eval.
 constexpr const char* kPlace = "location.hash + ' ' + document.title";
 
+// The page in chromium; in every browser the page is tested in, for LinksInEveryBrowser's tests.
 class PageForEveryone : public ::testing::Test {
  protected:
+  virtual std::string browser() const { return "chromium"; }
+
   void SetUp() override {
-    if (!configured_browser().missing.empty()) GTEST_SKIP() << configured_browser().missing;
+    if (!configured_browser(browser()).missing.empty()) {
+      GTEST_SKIP() << configured_browser(browser()).missing;
+    }
   }
 
   // A page opened at `address` ("#3.2"), on the goldens' clock.
-  static std::unique_ptr<BrowserSession> open(const std::string& address) {
-    auto page = std::make_unique<BrowserSession>(configured_browser());
+  std::unique_ptr<BrowserSession> open(const std::string& address) const {
+    auto page = std::make_unique<BrowserSession>(configured_browser(browser()));
     page->command(std::string("clock ") + kGoldenClock);
     page->open(address);
     return page;
   }
 };
 
+class LinksInEveryBrowser : public PageForEveryone,
+                            public ::testing::WithParamInterface<std::string> {
+ protected:
+  std::string browser() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(, LinksInEveryBrowser, ::testing::ValuesIn(web_test::kEveryBrowser),
+                         web_test::browser_name);
+
 // An address with a place opens it by the keys a user would press; the address and the title
 // then name it. One that names no place the document has stays at the title screen, and the
 // address is the bare page's again.
-TEST_F(PageForEveryone, AnAddressOpensItsPlaceByTheOrdinaryPath) {
+TEST_P(LinksInEveryBrowser, AnAddressOpensItsPlaceByTheOrdinaryPath) {
   struct Case {
     const char* address;
     const char* golden;
@@ -121,7 +135,7 @@ TEST_F(PageForEveryone, AnAddressOpensItsPlaceByTheOrdinaryPath) {
 // As the reader moves by keys, the address and the title follow it (history.replaceState: no
 // entry of its own for each place); an address changed meanwhile is followed from the menus, and
 // on an open page once the user has closed it.
-TEST_F(PageForEveryone, TheAddressAndTheTitleFollowTheReader) {
+TEST_P(LinksInEveryBrowser, TheAddressAndTheTitleFollowTheReader) {
   auto page = open("#3.2");
   expect_screen(*page, "e2e_entry_3_2", true);
   const std::string entries = page->eval("history.length");

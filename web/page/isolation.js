@@ -4,7 +4,11 @@
 // (service_worker.js) adds them, so the first visit registers it and loads the page again, once,
 // through it. The same worker keeps the page's files for use offline. Where neither helps (no
 // service workers, a private window that refuses them), the page says what its server must send.
+// Where the browser lacks what the program needs, or the program cannot load, it says that.
 import { program } from './program.js';
+
+// The page's word where the reader cannot run (cannot_run.js, a script of index.html itself).
+const cannotRun = window.talvikCannotRun;
 
 const AGAIN = 'talvik.loaded-again-for-isolation';
 const workers = navigator.serviceWorker;
@@ -58,7 +62,7 @@ function register() {
 }
 
 function sayWhatTheServerMustSend() {
-  document.getElementById('unisolated').hidden = false;
+  cannotRun.sayUnisolated(document.getElementById('unisolated'));
 }
 
 // The program's main script and its threads' script, each fetched once: every thread of the
@@ -76,6 +80,15 @@ async function startProgram() {
   program.locateFile = (path) => (path === 'talvik.worker.js' ? threadUrl : path);
   const script = document.createElement('script');
   script.src = URL.createObjectURL(main);
+  // What the program's script throws and nothing catches (its memory refused, a thread's error)
+  // ends the program, and a script that does not parse never starts; its own ways of ending a
+  // run and of leaving a call are no errors.
+  addEventListener('error', (event) => {
+    if (event.filename !== script.src) return;
+    if (event.error === 'unwind' || event.error?.name === 'ExitStatus') return;
+    if (event.error instanceof SyntaxError) cannotRun.sayDamaged('talvik.js', event.message);
+    else cannotRun.sayFailed(event.error?.message ?? event.message);
+  });
   document.body.appendChild(script);
 }
 
@@ -89,9 +102,14 @@ function whenLoaded(then) {
   };
 }
 
-// Once the program's settings are in place.
+// Once the program's settings are in place. What the program needs of the browser is checked
+// first: without it the page says what is missing instead of starting.
 export function startWhenIsolated() {
-  if (window.crossOriginIsolated) {
+  const lacking = cannotRun.lacking(window.crossOriginIsolated);
+  if (lacking.length > 0) {
+    cannotRun.sayLacking(lacking);
+  } else if (window.crossOriginIsolated) {
+    if (!window.AudioWorkletNode) cannotRun.saySilent();
     const address = note();
     if (address) {
       if (address !== location.href) history.replaceState(history.state, '', address);
@@ -110,7 +128,7 @@ export function startWhenIsolated() {
         register();
       });
     }
-    startProgram().catch((error) => console.error(`The program cannot start: ${error.message}`));
+    startProgram().catch((error) => cannotRun.sayFailed(error.message));
   } else if (workers && note() === null) {
     register()
       .then((registration) => registration && activated(registration))

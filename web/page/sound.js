@@ -20,15 +20,22 @@ export function startAudio(sparing) {
     latencyHint: sparing ? 'playback' : 'interactive',
   });
   audio.context.addEventListener('statechange', showNotice);
-  audio.context.audioWorklet.addModule('ring_player.js').then(async () => {
-    audio.node = new AudioWorkletNode(audio.context, 'ring-player', {
-      numberOfInputs: 0,
-      outputChannelCount: [2],
-    });
-    audio.node.connect(audio.context.destination);
-    if (window.talvikAudioHook) await window.talvikAudioHook(audio.context, audio.node);
-    audio.node.port.postMessage({ memory: program.HEAPU8.buffer, ring: layout.ring });
-  });
+  audio.context.audioWorklet.addModule('ring_player.js').then(
+    async () => {
+      audio.node = new AudioWorkletNode(audio.context, 'ring-player', {
+        numberOfInputs: 0,
+        outputChannelCount: [2],
+      });
+      audio.node.connect(audio.context.destination);
+      if (window.talvikAudioHook) await window.talvikAudioHook(audio.context, audio.node);
+      audio.node.port.postMessage({ memory: program.HEAPU8.buffer, ring: layout.ring });
+    },
+    // The worklet's script is missing from the page's folder, or does not load: no sound.
+    () =>
+      window.talvikCannotRun.saySilent(
+        "The page's ring_player.js does not load: the reader runs without sound.",
+      ),
+  );
   Atomics.store(program.HEAPU32, wordAt(audio.ring + layout.ring.outputAvailable), 1);
 }
 

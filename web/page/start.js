@@ -57,6 +57,11 @@ export function prepareProgram() {
       startText();
       startLocation();
     },
+    // The program stopped on an error, on any of its threads (a file it could not load or
+    // compile, a fault): the page says so instead of standing still.
+    onAbort(what) {
+      window.talvikCannotRun.sayFailed(String(what));
+    },
     onExit(status) {
       talvik.status = status;
       endedLine.hidden = false;
