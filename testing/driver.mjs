@@ -52,6 +52,9 @@
 //                     service worker's included: [{ path, status, bytes, target }], the target
 //                     being what the browser fetched it as (its Sec-Fetch-Dest)
 //   accessibility     the JSON of the names in the page's accessibility tree, in order
+//   accessibility-tree the JSON of the page's accessibility tree, a node as [role, name,
+//                     { selected, focused, level, live }, children...], its plain boxes and the
+//                     texts that only name their parent left out
 //   clipboard         the JSON of the text on the clipboard (a copy in the page puts it there)
 //   quit
 import { spawn } from 'node:child_process';
@@ -525,6 +528,24 @@ async function run(line) {
       };
       walk(await page.accessibility.snapshot());
       return JSON.stringify(names);
+    }
+    case 'accessibility-tree': {
+      // Puppeteer's "interesting" nodes leave out what a control holds (a listbox's options), so
+      // the whole tree is taken, without the nodes that carry no meaning of their own (a text
+      // that names its parent, a generic box).
+      const plain = new Set(['generic', 'none', 'InlineTextBox', 'LineBreak', 'paragraph']);
+      const compact = (node, parentName) => {
+        const { role, name = '', children = [], ...others } = node;
+        const kids = children.flatMap((child) => compact(child, name));
+        if (plain.has(role) || (role === 'StaticText' && name === parentName)) return kids;
+        const states = {};
+        for (const state of ['selected', 'focused', 'level', 'live', 'hidden']) {
+          if (others[state] !== undefined) states[state] = others[state];
+        }
+        return [[role, name, states, ...kids]];
+      };
+      const root = await page.accessibility.snapshot({ interestingOnly: false });
+      return JSON.stringify(compact(root, '')[0]);
     }
     default:
       throw new Error(`unknown command ${command}`);

@@ -15,10 +15,13 @@ set(TALVIK_PAGE_SOURCES
   page/live_region.js
   page/location.js
   page/main.js
+  page/meaning_words.js
   page/pointer.js
   page/program.js
+  page/reading_view.js
   page/ring_player.js
   page/screen.js
+  page/screen_tree.js
   page/sound.js
   page/start.js
   page/text_layer.js

@@ -49,14 +49,15 @@ export const talvik = {
   // program has said.
   meaning() {
     if (this.framesDrawn === 0) return null;
-    const base = frameAddress(this.front), at = layout.meaning;
-    const view = new DataView(Module.HEAPU8.buffer);
+    const base = frameAddress(this.front),
+      at = layout.meaning;
+    const view = new DataView(program.HEAPU8.buffer);
     const sequence = view.getUint32(base + at.sequence, true);
     if (sequence === 0) return null;
     if (sequence !== meaningRead.sequence) {
       const length = view.getUint32(base + at.length, true);
       // TextDecoder reads no view of shared memory: a copy.
-      const text = Module.HEAPU8.slice(base + at.text, base + at.text + length);
+      const text = program.HEAPU8.slice(base + at.text, base + at.text + length);
       meaningRead = { sequence, value: JSON.parse(new TextDecoder().decode(text)) };
     }
     return meaningRead.value;

@@ -2,6 +2,7 @@
 // program publishes one or rings the bell, and fits the canvas to the window.
 import { bridgeWord, frameAddress, layout, talvik } from './bridge.js';
 import { program } from './program.js';
+import { readingWanted } from './reading_view.js';
 
 const canvas = document.getElementById('screen');
 let context2d = canvas.getContext('2d', { alpha: false });
@@ -95,37 +96,56 @@ const page = document.getElementById('page');
 const ARRANGEMENTS = ['under', 'beside', 'compact'];
 const AT_LEAST = 0.9;
 
-// The room the screen has in an arrangement, in CSS pixels.
-function room(arrangement) {
+// The room the screen has in an arrangement, in CSS pixels, `reserved` of the window's height
+// left to the reading view under it.
+function room(arrangement, reserved) {
   page.dataset.arrangement = arrangement;
   const shown = [document.getElementById('keypad'), document.getElementById('bar')].filter(
     (element) => element.offsetParent !== null,
   );
+  const height = innerHeight - reserved;
   if (arrangement === 'under') {
     const below = shown.reduce((sum, element) => sum + element.offsetHeight, 0);
-    return { width: innerWidth, height: innerHeight - below };
+    return { width: innerWidth, height: height - below };
   }
   const side = Math.max(0, ...shown.map((element) => element.offsetWidth));
   const gap = parseFloat(getComputedStyle(page).columnGap) || 0;
-  return { width: innerWidth - (side > 0 ? side + gap : 0), height: innerHeight };
+  return { width: innerWidth - (side > 0 ? side + gap : 0), height };
 }
 
-function fit() {
+// The share of the window's height the reading view has at least, when it is open.
+const READING_SHARE = 0.4;
+
+// The arrangement that leaves the screen largest, `reserved` CSS pixels of height left out.
+function choose(reserved) {
   const ratio = window.devicePixelRatio || 1;
-  const width = source.width;
-  const height = source.height;
   const scaleIn = (area) =>
-    Math.max(0, Math.min((area.width * ratio) / width, (area.height * ratio) / height));
-  const wholeWindow = scaleIn({ width: innerWidth, height: innerHeight });
+    Math.max(
+      0,
+      Math.min((area.width * ratio) / source.width, (area.height * ratio) / source.height),
+    );
+  const wholeWindow = scaleIn({ width: innerWidth, height: innerHeight - reserved });
   let chosen = null;
   for (const arrangement of ARRANGEMENTS) {
-    const largest = scaleIn(room(arrangement));
+    const largest = scaleIn(room(arrangement, reserved));
     if (!chosen || largest > chosen.largest) chosen = { arrangement, largest };
     if (largest >= AT_LEAST * wholeWindow) {
       chosen = { arrangement, largest };
       break;
     }
   }
+  return { ...chosen, wholeWindow };
+}
+
+function fit() {
+  const ratio = window.devicePixelRatio || 1;
+  const width = source.width;
+  const height = source.height;
+  let chosen = choose(0);
+  // Whether the cells would be legible without the reading view decides whether it opens.
+  const cellWidth = layout ? (width * chosen.largest) / ratio / layout.frame.columns : 0;
+  if (readingWanted(cellWidth)) chosen = choose(Math.round(innerHeight * READING_SHARE));
+  const wholeWindow = chosen.wholeWindow;
   page.dataset.arrangement = chosen.arrangement;
   const whole = Math.floor(chosen.largest);
   const crisp = whole >= 1 && whole >= AT_LEAST * wholeWindow;

@@ -1,6 +1,7 @@
 // The screen as text, for everyone: over the canvas, the rows of the frame on it as real text,
 // transparent, in a font scaled so that every character stands over its cell, so that it can be
-// selected and copied, found with the browser's find, and read by screen readers. The characters
+// selected and copied and found with the browser's find. Screen readers read the screen's meaning
+// beside them instead (screen_tree.js), which says each word once. The characters
 // are the program's own CP437 glyphs (layout.glyphs); the frames' lines, blocks and shades show
 // as spaces, as they are no words.
 import { layout, talvik } from './bridge.js';
@@ -12,7 +13,6 @@ const text = {
   glyphs: null, // the string each CP437 code shows as
   rows: [], // one element a row, each with one text node
   shown: null, // the codes each row shows
-  colours: null, // and their attributes
   // What the layer costs: the frames it looked at, and the milliseconds it took with them.
   frames: 0,
   ms: 0,
@@ -32,9 +32,9 @@ export function startText() {
     isDrawing(codePoint) || codePoint === 0xa0 ? ' ' : String.fromCodePoint(codePoint),
   );
   text.shown = new Uint8Array(rows * columns);
-  text.colours = new Uint8Array(rows * columns);
   const lines = document.createElement('div');
   lines.id = 'rows';
+  lines.setAttribute('aria-hidden', 'true');
   for (let row = 0; row < rows; ++row) {
     const line = document.createElement('div');
     line.appendChild(document.createTextNode(''));
@@ -42,7 +42,7 @@ export function startText() {
     text.rows.push(line);
   }
   text.shown.fill(0x20);
-  textLayer.appendChild(lines);
+  textLayer.prepend(lines);
   new ResizeObserver(fitText).observe(textLayer);
   fitText();
   textLayer.focus({ preventScroll: true });
@@ -68,35 +68,24 @@ function fitText() {
   for (const line of text.rows) line.style.height = `${rowHeight}px`;
 }
 
-// After each frame the canvas shows (`base`: its address): the rows that changed. Whether any
-// cell changed, its colours counted (a menu's highlight moves by them alone).
+// After each frame the canvas shows (`base`: its address): the rows that changed.
 export function showText(base) {
-  if (!text.glyphs) return false;
+  if (!text.glyphs) return;
   const { rows, columns } = layout.frame;
   const bytes = program.HEAPU8;
   const cells = base + layout.frame.cells;
-  let changed = false;
   for (let row = 0; row < rows; ++row) {
     const from = row * columns;
     let same = true;
     for (let column = 0; column < columns; ++column) {
-      const at = cells + (from + column) * 2;
-      const code = bytes[at];
-      const attribute = bytes[at + 1];
+      const code = bytes[cells + (from + column) * 2];
       if (code !== text.shown[from + column]) {
         text.shown[from + column] = code;
         same = false;
       }
-      if (attribute !== text.colours[from + column]) {
-        text.colours[from + column] = attribute;
-        changed = true;
-      }
     }
-    if (same) continue;
-    changed = true;
-    replaceText(text.rows[row].firstChild, rowText(row).trimEnd());
+    if (!same) replaceText(text.rows[row].firstChild, rowText(row).trimEnd());
   }
-  return changed;
 }
 
 // What the text of the screen cost after one frame, in milliseconds.
