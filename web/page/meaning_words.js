@@ -2,9 +2,10 @@
 // region and the reading view all use them: a page's lines with each picture's words in place of
 // the lines that draw it, and a menu's choices with the key a tap on each one is.
 
-// A page's text as blocks, top to bottom: { picture: false, lines } for runs of lines, and
-// { picture: true, text, description } for a picture made of characters. The lines lose the
-// indent of the screen's margin and their runs of spaces; empty lines split the runs.
+// A page's text as blocks, top to bottom: { picture: false, lines, aligned } for runs of lines,
+// and { picture: true, text, description } for a picture made of characters. The lines lose the
+// indent of the screen's margin and their runs of spaces; `aligned` says of each whether it had
+// runs of three spaces or more inside it, that is columns. Empty lines split the runs.
 export function blocksOf(meaning) {
   const pictures = new Map();
   for (const picture of meaning.pictures) {
@@ -20,16 +21,17 @@ export function blocksOf(meaning) {
       index += picture.lineCount - 1;
       continue;
     }
-    const line = meaning.lines[index].trim().replace(/ {2,}/g, ' ');
-    if (!line) {
+    const raw = meaning.lines[index].trim();
+    if (!raw) {
       run = null;
       continue;
     }
     if (!run) {
-      run = { picture: false, lines: [] };
+      run = { picture: false, lines: [], aligned: [] };
       blocks.push(run);
     }
-    run.lines.push(line);
+    run.lines.push(raw.replace(/ {2,}/g, ' '));
+    run.aligned.push(/ {3,}/.test(raw));
   }
   // A picture not in view yet (the art page as it starts) is said all the same.
   for (const picture of meaning.pictures) {

@@ -32,9 +32,9 @@ function open() {
 }
 
 // Whether the view is open, for a screen whose cells would be `cellWidth` CSS pixels wide
-// without it (screen.js leaves it room under the screen when it is).
-export function readingWanted(cellWidth) {
-  if (cellWidth > 0) automatic = cellWidth < LEGIBLE_CELL;
+// without it, with room `under` it or not (screen.js leaves the view room when it is open).
+export function readingWanted(cellWidth, under) {
+  if (cellWidth > 0) automatic = under && cellWidth < LEGIBLE_CELL;
   const shown = open();
   readingSwitch.checked = shown;
   if (page.dataset.reading !== String(shown)) {
@@ -79,20 +79,28 @@ function menuView(meaning) {
 function pageView(meaning) {
   const parts = [];
   if (meaning.heading) parts.push(element('h2', '', meaning.heading));
-  if (meaning.pages > 1)
+  if (meaning.pages > 1) {
     parts.push(element('p', 'page', `Page ${meaning.page} of ${meaning.pages}`));
+  }
   let first = true;
   for (const block of blocksOf(meaning)) {
     if (block.picture) {
       parts.push(element('p', 'picture', `Picture: ${pictureWords(block)}`));
     } else {
-      const lines =
-        first && block.lines[0] === meaning.heading ? block.lines.slice(1) : block.lines;
-      if (lines.length) {
-        const paragraph = element('p');
-        for (const line of lines) paragraph.appendChild(element('span', 'line', line));
+      const skip = first && block.lines[0] === meaning.heading ? 1 : 0;
+      // Prose flows as one paragraph; a line set in columns keeps a line of its own.
+      let paragraph = null;
+      let aligned = false;
+      block.lines.slice(skip).forEach((line, index) => {
+        const columns = block.aligned[index + skip];
+        if (paragraph && !columns && !aligned) {
+          paragraph.textContent += ` ${line}`;
+          return;
+        }
+        paragraph = element('p', columns ? 'columns' : '', line);
+        aligned = columns;
         parts.push(paragraph);
-      }
+      });
     }
     first = false;
   }

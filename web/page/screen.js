@@ -97,7 +97,7 @@ const ARRANGEMENTS = ['under', 'beside', 'compact'];
 const AT_LEAST = 0.9;
 
 // The room the screen has in an arrangement, in CSS pixels, `reserved` of the window's height
-// left to the reading view under it.
+// left to the reading view under it; and the height the keys and the bar take under it.
 function room(arrangement, reserved) {
   page.dataset.arrangement = arrangement;
   const shown = [document.getElementById('keypad'), document.getElementById('bar')].filter(
@@ -106,17 +106,19 @@ function room(arrangement, reserved) {
   const height = innerHeight - reserved;
   if (arrangement === 'under') {
     const below = shown.reduce((sum, element) => sum + element.offsetHeight, 0);
-    return { width: innerWidth, height: height - below };
+    return { width: innerWidth, height: height - below, taken: below };
   }
   const side = Math.max(0, ...shown.map((element) => element.offsetWidth));
   const gap = parseFloat(getComputedStyle(page).columnGap) || 0;
-  return { width: innerWidth - (side > 0 ? side + gap : 0), height };
+  return { width: innerWidth - (side > 0 ? side + gap : 0), height, taken: 0 };
 }
 
 // The share of the window's height the reading view has at least, when it is open.
-const READING_SHARE = 0.4;
+const READING_SHARE = 0.3;
 
 // The arrangement that leaves the screen largest, `reserved` CSS pixels of height left out.
+// With the reading view open, the bar goes under the screen or behind a key: beside it, it
+// would stand in the view's way.
 function choose(reserved) {
   const ratio = window.devicePixelRatio || 1;
   const scaleIn = (area) =>
@@ -127,6 +129,7 @@ function choose(reserved) {
   const wholeWindow = scaleIn({ width: innerWidth, height: innerHeight - reserved });
   let chosen = null;
   for (const arrangement of ARRANGEMENTS) {
+    if (reserved > 0 && arrangement === 'beside') continue;
     const largest = scaleIn(room(arrangement, reserved));
     if (!chosen || largest > chosen.largest) chosen = { arrangement, largest };
     if (largest >= AT_LEAST * wholeWindow) {
@@ -142,9 +145,15 @@ function fit() {
   const width = source.width;
   const height = source.height;
   let chosen = choose(0);
-  // Whether the cells would be legible without the reading view decides whether it opens.
+  // Whether the cells would be legible decides whether the reading view opens by itself, where
+  // the screen leaves it room under it (upright). Open, it has at least a share of the height.
   const cellWidth = layout ? (width * chosen.largest) / ratio / layout.frame.columns : 0;
-  if (readingWanted(cellWidth)) chosen = choose(Math.round(innerHeight * READING_SHARE));
+  if (readingWanted(cellWidth, chosen.arrangement === 'under')) {
+    const least = Math.round(innerHeight * READING_SHARE);
+    const screenHeight = (height * chosen.largest) / ratio;
+    const left = innerHeight - screenHeight - room(chosen.arrangement, 0).taken;
+    if (left < least) chosen = choose(least);
+  }
   const wholeWindow = chosen.wholeWindow;
   page.dataset.arrangement = chosen.arrangement;
   const whole = Math.floor(chosen.largest);
