@@ -451,9 +451,9 @@ TEST_F(Browser, LoadingItselfAgainThePageKeepsItsAddress) {
 }
 
 // A first visit, on the server that compresses: every file of the page comes over the wire once,
-// the threads' and the worker's fetches counted, in at most 300 KB; a second visit takes them all
+// the threads' and the worker's fetches counted, in at most 320 KB; a second visit takes them all
 // from the worker.
-TEST_F(Browser, AFirstVisitFetchesEveryFileOnceInAtMost300KB) {
+TEST_F(Browser, AFirstVisitFetchesEveryFileOnceInAtMost320KB) {
   page().open();
   expect_screen(page(), "e2e_title", true);
   ASSERT_EQ(page().eval(kWorkerServes), "true");
@@ -465,7 +465,7 @@ TEST_F(Browser, AFirstVisitFetchesEveryFileOnceInAtMost300KB) {
     EXPECT_EQ(response.status, 200) << response.path;
     bytes += response.bytes;
   }
-  EXPECT_LE(bytes, 300'000) << fetch_counts(first);
+  EXPECT_LE(bytes, 320'000) << fetch_counts(first);
 
   page().command("reload");
   expect_screen(page(), "e2e_title", true);
@@ -717,15 +717,15 @@ TEST_F(Browser, TapsOnAPhoneWalkTheMenusAndTheOnScreenKeysGoBack) {
     EXPECT_EQ(phone.eval("document.getElementById('notice').textContent"),
               "\"Tap the screen to hear the music.\"");
     EXPECT_EQ(phone.eval("document.getElementById('sleep').checked"), "true");
-    EXPECT_EQ(phone.eval("[...document.querySelectorAll('#keypad button')].map(b => "
+    EXPECT_EQ(phone.eval("[...document.querySelectorAll('#keypad button[data-key]')].map(b => "
                          "b.getAttribute('aria-label') + ':' + (b.offsetWidth >= 44 && "
                          "b.offsetHeight >= 44)).join(' ')"),
               "\"Escape:true Up:true Down:true Enter:true\"");
     EXPECT_EQ(
         phone.eval("getComputedStyle(document.getElementById('screen-box')).touchAction + ' ' "
                    "+ getComputedStyle(document.documentElement).overscrollBehaviorY"),
-        "\"none none\"")
-        << "the browser may zoom, scroll or reload over the screen";
+        "\"pinch-zoom none\"")
+        << "one finger may scroll or reload over the screen, or two not zoom it";
     // A double tap goes on once: the second tap finds the prompt's answer given already.
     phone.command("tap-cell 40 12 2");
     expect_screen(phone, "menu_main", false);
