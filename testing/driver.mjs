@@ -56,12 +56,18 @@
 //                     { selected, focused, level, live }, children...], its plain boxes and the
 //                     texts that only name their parent left out
 //   clipboard         the JSON of the text on the clipboard (a copy in the page puts it there)
+//   axe               the JSON of what axe-core finds wrong with the document shown (every rule
+//                     axe runs by default): [{ id, impact, help, targets }]
+//   media NAME VALUE  the page's media feature NAME emulated as VALUE (forced-colors active,
+//                     prefers-reduced-motion reduce); before `open`, from the page's start
+//   goto PATH         the tab goes to PATH of the server ("faq.html"), a link followed
+//   back              the browser's Back; answers once the document it goes back to has loaded
 //   quit
 import { spawn } from 'node:child_process';
 import { Agent, createServer, request as httpRequest } from 'node:http';
 import { createInterface } from 'node:readline';
 import { createRequire } from 'node:module';
-import { writeFile } from 'node:fs/promises';
+import { readFile, writeFile } from 'node:fs/promises';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -84,6 +90,7 @@ const options = {
   bypassServiceWorker: false,
   phone: null,
   path: '',
+  media: [],
 };
 let browser = null,
   page = null,
@@ -280,6 +287,7 @@ async function open(query) {
       Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
     });
   }
+  if (options.media.length) await emulateMedia();
   if (options.record) await page.evaluateOnNewDocument(hookAudio, RECORDER);
   for (const script of options.scripts) await page.evaluateOnNewDocument(script);
   const [search, hash] = (query || '').split('#');
@@ -287,6 +295,11 @@ async function open(query) {
     url + options.path + (search ? `?${search}` : '') + (hash !== undefined ? `#${hash}` : ''),
   );
   await shown();
+}
+
+// Chromium's own emulation, which knows features puppeteer's list lacks (forced-colors).
+async function emulateMedia() {
+  await session.send('Emulation.setEmulatedMedia', { features: options.media });
 }
 
 async function reload() {
@@ -529,6 +542,31 @@ async function run(line) {
       walk(await page.accessibility.snapshot());
       return JSON.stringify(names);
     }
+    case 'axe': {
+      const source = await readFile(join(nodeModules, 'axe-core', 'axe.min.js'), 'utf8');
+      await page.addScriptTag({ content: source });
+      const violations = await page.evaluate(async () => {
+        const found = await window.axe.run(document);
+        return found.violations.map((v) => ({
+          id: v.id,
+          impact: v.impact,
+          help: v.help,
+          targets: v.nodes.map((n) => n.target.join(' ')),
+        }));
+      });
+      return JSON.stringify(violations);
+    }
+    case 'media':
+      options.media = options.media.filter((m) => m.name !== rest[0]);
+      options.media.push({ name: rest[0], value: rest[1] });
+      if (page) await emulateMedia();
+      return '';
+    case 'goto':
+      await page.goto(new URL(argument, page.url()).href, { waitUntil: 'load' });
+      return '';
+    case 'back':
+      await page.goBack({ waitUntil: 'load' });
+      return '';
     case 'accessibility-tree': {
       // Puppeteer's "interesting" nodes leave out what a control holds (a listbox's options), so
       // the whole tree is taken, without the nodes that carry no meaning of their own (a text

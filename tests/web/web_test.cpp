@@ -720,7 +720,7 @@ TEST_F(Browser, TapsOnAPhoneWalkTheMenusAndTheOnScreenKeysGoBack) {
     EXPECT_EQ(phone.eval("[...document.querySelectorAll('#keypad button[data-key]')].map(b => "
                          "b.getAttribute('aria-label') + ':' + (b.offsetWidth >= 44 && "
                          "b.offsetHeight >= 44)).join(' ')"),
-              "\"Escape:true Up:true Down:true Enter:true\"");
+              "\"Esc (Escape):true Up:true Down:true Enter:true\"");
     EXPECT_EQ(
         phone.eval("getComputedStyle(document.getElementById('screen-box')).touchAction + ' ' "
                    "+ getComputedStyle(document.documentElement).overscrollBehaviorY"),

@@ -164,3 +164,9 @@ document.addEventListener('copy', (event) => {
   event.clipboardData.setData('text/plain', copiedText(selected));
   event.preventDefault();
 });
+
+// Coming back to the page from the browser's history (Back from faq.html), the next key is the
+// reader's, as at the start.
+addEventListener('pageshow', (event) => {
+  if (event.persisted && text.glyphs) textLayer.focus({ preventScroll: true });
+});
