@@ -16,6 +16,7 @@ set(TALVIK_PAGE_SOURCES
   page/location.js
   page/main.js
   page/meaning_words.js
+  page/motion.js
   page/pointer.js
   page/program.js
   page/reading_view.js

@@ -158,4 +158,33 @@ TEST_F(PageAudit, UnderForcedColoursTheScreenStaysLegible) {
             "true");
 }
 
+// The prompt's colours over a second: true when every frame showed them as first written (blue
+// on black), false as soon as one showed its light.
+bool prompt_held_for_a_second(BrowserSession& page) {
+  const auto until = std::chrono::steady_clock::now() + 1s;
+  while (std::chrono::steady_clock::now() < until) {
+    const auto shown = page.frame();
+    if (!shown) return false;
+    for (int column = 35; column <= 43; ++column) {
+      if (shown->cells.at(column, 24).attribute != 0x01) return false;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+// Asking for less motion, the prompt holds still in its first colours, and Enter still goes on;
+// asked no more, it moves again.
+TEST_F(PageAudit, WithLessMotionThePromptHoldsStill) {
+  BrowserSession page(configured_browser());
+  page.command("media prefers-reduced-motion reduce");
+  page.open();
+  EXPECT_EQ(eval_once(page, kKind, "\"title\""), "\"title\"");
+  EXPECT_TRUE(prompt_held_for_a_second(page));
+  page.command("media prefers-reduced-motion no-preference");
+  EXPECT_FALSE(prompt_held_for_a_second(page));
+  page.press({"Enter"});
+  EXPECT_EQ(eval_once(page, kKind, "\"menu\""), "\"menu\"");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 import { readLayout, talvik } from './bridge.js';
 import { sayEnded, sayMeaning } from './live_region.js';
 import { followFrame, startLocation } from './location.js';
+import { tellMotion } from './motion.js';
 import { program } from './program.js';
 import { showReading } from './reading_view.js';
 import { startScreen } from './screen.js';
@@ -65,6 +66,7 @@ export function prepareProgram() {
     onRuntimeInitialized() {
       readLayout();
       tellWait();
+      tellMotion();
       startAudio(sparing());
       startScreen({ frameShown, bellRung: beep, passed: showNotice });
       startText();
