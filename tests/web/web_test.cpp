@@ -497,7 +497,8 @@ TEST_F(Browser, TheManifestMakesThePageInstallable) {
                         " return `${icon.src} ${icon.type} ${icon.sizes} ${png ? 'PNG' : 'not PNG'}"
                         " ${image.width}x${image.height}`; })))"),
             "[\"talvik_192.png image/png 192x192 PNG 192x192\","
-            "\"talvik_512.png image/png 512x512 PNG 512x512\"]");
+            "\"talvik_512.png image/png 512x512 PNG 512x512\","
+            "\"talvik_padded_512.png image/png 512x512 PNG 512x512\"]");
 }
 
 std::string base64(const std::string& bytes) {
