@@ -14,8 +14,9 @@ let picture = null;
 let multiple = 1; // of the picture's size, the canvas's own
 talvik.sourceCanvas = () => (multiple === 1 ? canvas : source);
 
-// What the page does beside drawing: { frameShown(base), bellRung(), passed() }, called after a
-// new frame is on the canvas (`base`: its address), when the bell rang, and on every pass.
+// What the page does beside drawing: { frameShown(base), bellRung(), passed(), shown() }, called
+// after a new frame is on the canvas (`base`: its address), when the bell rang, on every pass,
+// and once the page shows itself (after its first frame).
 let listeners = null;
 
 // Once the layout is known: the canvas at the picture's size.
@@ -65,6 +66,10 @@ function draw(now) {
     listeners.bellRung();
   }
   listeners.passed();
+  if (talvik.framesDrawn > 0 && page.dataset.shown === undefined) {
+    page.dataset.shown = '';
+    listeners.shown();
+  }
   sleepUntilNews();
 }
 
@@ -147,7 +152,8 @@ function fit() {
   let chosen = choose(0);
   // Whether the cells would be legible decides whether the reading view opens by itself, where
   // the screen leaves it room under it (upright). Open, it has at least a share of the height.
-  const cellWidth = layout ? (width * chosen.largest) / ratio / layout.frame.columns : 0;
+  const columns = layout ? layout.frame.columns : Number(canvas.dataset.columns);
+  const cellWidth = (width * chosen.largest) / ratio / columns;
   if (readingWanted(cellWidth, chosen.arrangement === 'under')) {
     const least = Math.round(innerHeight * READING_SHARE);
     const screenHeight = (height * chosen.largest) / ratio;

@@ -10,7 +10,7 @@ import { showReading } from './reading_view.js';
 import { startScreen } from './screen.js';
 import { followBanner, showTree } from './screen_tree.js';
 import { beep, hideNotice, showNotice, startAudio } from './sound.js';
-import { countTextCost, showText, startText } from './text_layer.js';
+import { countTextCost, focusScreen, showText, startText } from './text_layer.js';
 import { sparing, tellWait, waitEnvironment } from './wait.js';
 
 const endedLine = document.getElementById('ended');
@@ -68,7 +68,7 @@ export function prepareProgram() {
       tellWait();
       tellMotion();
       startAudio(sparing());
-      startScreen({ frameShown, bellRung: beep, passed: showNotice });
+      startScreen({ frameShown, bellRung: beep, passed: showNotice, shown: focusScreen });
       startText();
       startLocation();
     },

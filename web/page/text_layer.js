@@ -25,7 +25,7 @@ function isDrawing(codePoint) {
   return codePoint >= 0x2500 && codePoint <= 0x259f;
 }
 
-// Once the layout is known: the rows, fitted to the canvas, and the focus on the screen.
+// Once the layout is known: the rows, fitted to the canvas.
 export function startText() {
   const { rows, columns } = layout.frame;
   text.glyphs = layout.glyphs.map((codePoint) =>
@@ -45,27 +45,35 @@ export function startText() {
   textLayer.prepend(lines);
   new ResizeObserver(fitText).observe(textLayer);
   fitText();
+}
+
+// The screen has the focus, so that the next key is the reader's: once the page shows itself, and
+// again coming back to it.
+export function focusScreen() {
   textLayer.focus({ preventScroll: true });
 }
 
-// The rows at the canvas's size, whatever it is (fractional too): a row's height is a 25th of
-// it, the font as tall, and the rows scaled across so that 80 characters span its width exactly.
+// The rows at the canvas's size, whatever it is (fractional too): set in a font of a fixed size,
+// a row as tall as its line, then scaled both ways so that a row is a 25th of the canvas's height
+// and 80 characters span its width exactly.
+const FONT_PIXELS = 16;
+const LINE_PIXELS = FONT_PIXELS * 1.2;
 let measure = null;
 function fitText() {
   const box = textLayer.getBoundingClientRect();
   if (!box.width || !box.height) return;
-  const rowHeight = box.height / layout.frame.rows;
-  const fontSize = rowHeight / 1.2;
   const family = getComputedStyle(textLayer).fontFamily;
   measure ||= document.createElement('canvas').getContext('2d');
-  measure.font = `${fontSize}px ${family}`;
+  measure.font = `${FONT_PIXELS}px ${family}`;
   const advance = measure.measureText('M'.repeat(layout.frame.columns)).width;
   const lines = document.getElementById('rows');
-  lines.style.fontSize = `${fontSize}px`;
-  lines.style.lineHeight = `${rowHeight}px`;
+  lines.style.fontSize = `${FONT_PIXELS}px`;
+  lines.style.lineHeight = `${LINE_PIXELS}px`;
   lines.style.width = `${advance}px`;
-  lines.style.transform = `scaleX(${box.width / advance})`;
-  for (const line of text.rows) line.style.height = `${rowHeight}px`;
+  const across = box.width / advance;
+  const down = box.height / layout.frame.rows / LINE_PIXELS;
+  lines.style.transform = `scale(${across}, ${down})`;
+  for (const line of text.rows) line.style.height = `${LINE_PIXELS}px`;
 }
 
 // After each frame the canvas shows (`base`: its address): the rows that changed.
@@ -168,5 +176,5 @@ document.addEventListener('copy', (event) => {
 // Coming back to the page from the browser's history (Back from faq.html), the next key is the
 // reader's, as at the start.
 addEventListener('pageshow', (event) => {
-  if (event.persisted && text.glyphs) textLayer.focus({ preventScroll: true });
+  if (event.persisted && text.glyphs) focusScreen();
 });
