@@ -22,6 +22,7 @@
 //   phone W H DPR     a phone emulated instead: that viewport, device pixel ratio, touch, mobile
 //   tap-cell C R [N]  a finger's tap on the middle of the screen's cell (column C, row R), or N
 //                     taps there one right after the other (a double tap)
+//   pinch-cells C R C2 R2 two fingers down on two cells, then apart a little and up (a pinch)
 //   click-cell C R [B] a mouse click there, with B left (the default), middle or right
 //   wheel-cell C R DY the mouse's wheel turned there by DY pixels (100 a notch; < 0 is up)
 //   drag-cells C R C2 R2 the mouse's left button held from one cell to another (a selection)
@@ -435,6 +436,24 @@ async function run(line) {
     case 'tap-cell': {
       const { x, y } = await cellPoint(Number(rest[0]), Number(rest[1]));
       for (let i = 0; i < Number(rest[2] || 1); ++i) await page.touchscreen.tap(x, y);
+      return '';
+    }
+    case 'pinch-cells': {
+      const a = await cellPoint(Number(rest[0]), Number(rest[1]));
+      const b = await cellPoint(Number(rest[2]), Number(rest[3]));
+      const touch = (type, points) =>
+        session.send('Input.dispatchTouchEvent', {
+          type,
+          touchPoints: points.map(({ x, y }, id) => ({ x, y, id })),
+        });
+      await touch('touchStart', [a]);
+      await touch('touchStart', [a, b]);
+      await touch('touchMove', [
+        { x: a.x - 4, y: a.y },
+        { x: b.x + 4, y: b.y },
+      ]);
+      await touch('touchEnd', [{ x: b.x + 4, y: b.y }]);
+      await touch('touchEnd', []);
       return '';
     }
     case 'click-cell': {

@@ -81,7 +81,8 @@ TEST_F(PageAudit, AxeFindsNothingOnEitherPageOnADesktopOrAPhone) {
 
 // Every control of the bar and every key is at least 44 x 44 CSS pixels on a touch screen; on a
 // small phone on its side the bar, which the screen leaves no room for, comes up by one more key
-// and goes again.
+// and goes again. Two fingers over the screen are the browser's (a pinch zooms): no tap for the
+// reader; one finger then taps as before.
 TEST_F(PageAudit, OnATouchScreenEveryControlIsAFingersSize) {
   const std::string small =
       "[...document.querySelectorAll('#bar button, #bar label, #bar a, #keypad button')]"
@@ -92,6 +93,12 @@ TEST_F(PageAudit, OnATouchScreenEveryControlIsAFingersSize) {
   BrowserSession phone(configured_browser());
   phone.command("phone 390 844 3");
   phone.open();
+  EXPECT_EQ(eval_once(phone, kKind, "\"title\""), "\"title\"");
+  phone.command("pinch-cells 30 12 50 12");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(phone.eval("[talvik.pointed, talvik.meaning().kind]"), R"([0,"title"])");
+  phone.command("tap-cell 40 12");
+  EXPECT_EQ(eval_once(phone, kKind, "\"menu\""), "\"menu\"");
   EXPECT_EQ(phone.eval(small), "[]");
   EXPECT_EQ(phone.eval(bar_shown), "true");
   phone.command("resize 568 320 3");
