@@ -34,6 +34,5 @@ foreach(source IN LISTS TALVIK_PAGE_SOURCES)
   cmake_path(GET source FILENAME name)
   list(APPEND TALVIK_PAGE_FILES "${name}")
 endforeach()
-list(APPEND TALVIK_PAGE_FILES talvik_192.png talvik_512.png talvik_padded_180.png
-  talvik_padded_512.png talvik.js talvik.wasm talvik.worker.js
+list(APPEND TALVIK_PAGE_FILES talvik_192.png talvik_512.png talvik_padded_512.png talvik.js talvik.wasm talvik.worker.js
   TALVIK.DAT faq.html)

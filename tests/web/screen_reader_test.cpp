@@ -34,8 +34,10 @@ std::size_t count(const std::string& text, const std::string& needle) {
 std::string settled_tree(BrowserSession& page, const std::string& wanted) {
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   for (;;) {
+    const std::string spoken = "document.getElementById('spoken').textContent";
+    const bool quiet_before = page.eval(spoken) == "\"\"";
     const std::string tree = page.command("accessibility-tree");
-    const bool quiet = page.eval("document.getElementById('spoken').textContent") == "\"\"";
+    const bool quiet = quiet_before && page.eval(spoken) == "\"\"";
     if ((quiet && tree.find(wanted) != std::string::npos) ||
         std::chrono::steady_clock::now() > deadline) {
       return tree;
