@@ -17,6 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::BrowserSession;
 using testing_support::configured_browser;
+using web_test::eval_once;
+using web_test::one_line;
 
 class PageAudit : public ::testing::Test {
  protected:
@@ -24,26 +26,6 @@ class PageAudit : public ::testing::Test {
     if (!configured_browser().missing.empty()) GTEST_SKIP() << configured_browser().missing;
   }
 };
-
-// An expression's JSON once it is `wanted` (within a few seconds), or as it is then.
-std::string eval_once(BrowserSession& page, const std::string& expression,
-                      const std::string& wanted) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  std::string value = page.eval(expression);
-  while (value != wanted && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(50ms);
-    value = page.eval(expression);
-  }
-  return value;
-}
-
-// A script for eval, which takes one line.
-std::string one_line(std::string script) {
-  for (char& ch : script) {
-    if (ch == '\n') ch = ' ';
-  }
-  return script;
-}
 
 constexpr const char* kKind = "talvik.meaning()?.kind";
 

@@ -17,18 +17,8 @@ using namespace std::chrono_literals;
 using testing_support::BrowserSession;
 using testing_support::configured_browser;
 using testing_support::ShownFrame;
-
-// An expression's JSON once it is `wanted` (within a few seconds), or as it is then.
-std::string eval_once(BrowserSession& page, const std::string& expression,
-                      const std::string& wanted) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  std::string value = page.eval(expression);
-  while (value != wanted && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(50ms);
-    value = page.eval(expression);
-  }
-  return value;
-}
+using web_test::eval_once;
+using web_test::one_line;
 
 // An expression's JSON once it holds `part`, or as it is after a few seconds.
 std::string eval_holding(BrowserSession& page, const std::string& expression,
@@ -63,13 +53,6 @@ constexpr const char* kView = R"js((() => {
   });
   return [view.querySelector('h2')?.textContent, ...buttons].join(' | ');
 })())js";
-
-std::string one_line(std::string script) {
-  for (char& ch : script) {
-    if (ch == '\n') ch = ' ';
-  }
-  return script;
-}
 
 // Taps on the view's buttons walk the reader as taps on its screen do, the page itself never
 // scrolling; entry 3.2 reads at 16 px, and one tap on a 44 px button chooses 3.3.
