@@ -27,6 +27,7 @@
 //   phone W H DPR     a phone emulated instead: that viewport, device pixel ratio, touch, mobile
 //   tap-cell C R [N]  a finger's tap on the middle of the screen's cell (column C, row R), or N
 //                     taps there one right after the other (a double tap)
+//   pinch-cells C R C2 R2 two fingers down on two cells, then apart a little and up (a pinch)
 //   click-cell C R [B] a mouse click there, with B left (the default), middle or right
 //   wheel-cell C R DY the mouse's wheel turned there by DY pixels (100 a notch; < 0 is up)
 //   drag-cells C R C2 R2 the mouse's left button held from one cell to another (a selection)
@@ -57,13 +58,22 @@
 //                     service worker's included: [{ path, status, bytes, target }], the target
 //                     being what the browser fetched it as (its Sec-Fetch-Dest)
 //   accessibility     the JSON of the names in the page's accessibility tree, in order
+//   accessibility-tree the JSON of the page's accessibility tree, a node as [role, name,
+//                     { selected, focused, level, live }, children...], its plain boxes and the
+//                     texts that only name their parent left out
 //   clipboard         the JSON of the text on the clipboard (a copy in the page puts it there)
+//   axe               the JSON of what axe-core finds wrong with the document shown (every rule
+//                     axe runs by default): [{ id, impact, help, targets }]
+//   media NAME VALUE  the page's media feature NAME emulated as VALUE (forced-colors active,
+//                     prefers-reduced-motion reduce); before `open`, from the page's start
+//   goto PATH         the tab goes to PATH of the server ("faq.html"), a link followed
+//   back              the browser's Back; answers once the document it goes back to has loaded
 //   quit
 import { spawn } from 'node:child_process';
 import { Agent, createServer, request as httpRequest } from 'node:http';
 import { createInterface } from 'node:readline';
 import { createRequire } from 'node:module';
-import { writeFile } from 'node:fs/promises';
+import { readFile, writeFile } from 'node:fs/promises';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -87,6 +97,7 @@ const options = {
   bypassServiceWorker: false,
   phone: null,
   path: '',
+  media: [],
 };
 let browser = null,
   page = null,
@@ -291,6 +302,7 @@ async function open(query) {
       Object.defineProperty(Navigator.prototype, 'serviceWorker', { get: () => undefined });
     });
   }
+  if (options.media.length) await emulateMedia();
   if (options.record) await page.evaluateOnNewDocument(hookAudio, RECORDER);
   for (const script of options.scripts) await page.evaluateOnNewDocument(script);
   const [search, hash] = (query || '').split('#');
@@ -298,6 +310,11 @@ async function open(query) {
     url + options.path + (search ? `?${search}` : '') + (hash !== undefined ? `#${hash}` : ''),
   );
   await shown();
+}
+
+// Chromium's own emulation, which knows features puppeteer's list lacks (forced-colors).
+async function emulateMedia() {
+  await session.send('Emulation.setEmulatedMedia', { features: options.media });
 }
 
 async function reload() {
@@ -435,6 +452,24 @@ async function run(line) {
       for (let i = 0; i < Number(rest[2] || 1); ++i) await page.touchscreen.tap(x, y);
       return '';
     }
+    case 'pinch-cells': {
+      const a = await cellPoint(Number(rest[0]), Number(rest[1]));
+      const b = await cellPoint(Number(rest[2]), Number(rest[3]));
+      const touch = (type, points) =>
+        session.send('Input.dispatchTouchEvent', {
+          type,
+          touchPoints: points.map(({ x, y }, id) => ({ x, y, id })),
+        });
+      await touch('touchStart', [a]);
+      await touch('touchStart', [a, b]);
+      await touch('touchMove', [
+        { x: a.x - 4, y: a.y },
+        { x: b.x + 4, y: b.y },
+      ]);
+      await touch('touchEnd', [{ x: b.x + 4, y: b.y }]);
+      await touch('touchEnd', []);
+      return '';
+    }
     case 'click-cell': {
       const { x, y } = await cellPoint(Number(rest[0]), Number(rest[1]));
       await page.mouse.click(x, y, { button: rest[2] || 'left' });
@@ -540,6 +575,49 @@ async function run(line) {
       };
       walk(await page.accessibility.snapshot());
       return JSON.stringify(names);
+    }
+    case 'axe': {
+      const source = await readFile(join(nodeModules, 'axe-core', 'axe.min.js'), 'utf8');
+      await page.addScriptTag({ content: source });
+      const violations = await page.evaluate(async () => {
+        const found = await window.axe.run(document);
+        return found.violations.map((v) => ({
+          id: v.id,
+          impact: v.impact,
+          help: v.help,
+          targets: v.nodes.map((n) => n.target.join(' ')),
+        }));
+      });
+      return JSON.stringify(violations);
+    }
+    case 'media':
+      options.media = options.media.filter((m) => m.name !== rest[0]);
+      options.media.push({ name: rest[0], value: rest[1] });
+      if (page) await emulateMedia();
+      return '';
+    case 'goto':
+      await page.goto(new URL(argument, page.url()).href, { waitUntil: 'load' });
+      return '';
+    case 'back':
+      await page.goBack({ waitUntil: 'load' });
+      return '';
+    case 'accessibility-tree': {
+      // Puppeteer's "interesting" nodes leave out what a control holds (a listbox's options), so
+      // the whole tree is taken, without the nodes that carry no meaning of their own (a text
+      // that names its parent, a generic box).
+      const plain = new Set(['generic', 'none', 'InlineTextBox', 'LineBreak', 'paragraph']);
+      const compact = (node, parentName) => {
+        const { role, name = '', children = [], ...others } = node;
+        const kids = children.flatMap((child) => compact(child, name));
+        if (plain.has(role) || (role === 'StaticText' && name === parentName)) return kids;
+        const states = {};
+        for (const state of ['selected', 'focused', 'level', 'live', 'hidden']) {
+          if (others[state] !== undefined) states[state] = others[state];
+        }
+        return [[role, name, states, ...kids]];
+      };
+      const root = await page.accessibility.snapshot({ interestingOnly: false });
+      return JSON.stringify(compact(root, '')[0]);
     }
     default:
       throw new Error(`unknown command ${command}`);

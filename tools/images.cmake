@@ -16,6 +16,10 @@ set(TALVIK_PICTURE_DIR "${PROJECT_SOURCE_DIR}/doc/pictures")
 # The icon's sizes, drawn by talvik_make_icon into data/icons/talvik_SIZE.png and installed; the
 # browser page takes 192 and 512 for its manifest (web/).
 set(TALVIK_ICON_SIZES 48 192 256 512)
+# The icon padded for a shape of its own (talvik_make_icon --padded), data/icons/
+# talvik_padded_SIZE.png: the page's maskable icon (512) and the one a phone's home screen takes
+# (180, apple-touch-icon, written into web/index.html).
+set(TALVIK_PADDED_ICON_SIZES 180 512)
 set(TALVIK_ICON_DIR "${PROJECT_SOURCE_DIR}/data/icons")
 
 # talvik_picture_parse(ENTRY NAME_VAR ARGS_VAR): the entry's name, and the arguments that

@@ -15,10 +15,14 @@ set(TALVIK_PAGE_SOURCES
   page/live_region.js
   page/location.js
   page/main.js
+  page/meaning_words.js
+  page/motion.js
   page/pointer.js
   page/program.js
+  page/reading_view.js
   page/ring_player.js
   page/screen.js
+  page/screen_tree.js
   page/sound.js
   page/start.js
   page/text_layer.js
@@ -30,5 +34,5 @@ foreach(source IN LISTS TALVIK_PAGE_SOURCES)
   cmake_path(GET source FILENAME name)
   list(APPEND TALVIK_PAGE_FILES "${name}")
 endforeach()
-list(APPEND TALVIK_PAGE_FILES talvik_192.png talvik_512.png talvik.js talvik.wasm talvik.worker.js
+list(APPEND TALVIK_PAGE_FILES talvik_192.png talvik_512.png talvik_padded_512.png talvik.js talvik.wasm talvik.worker.js
   TALVIK.DAT faq.html)

@@ -120,6 +120,8 @@ class Console {
   // which every key test and every pause looks at.
   void set_wait_mode(WaitMode mode) { wait_mode_ = mode; }
   WaitMode wait_mode() const { return wait_mode_; }
+  // Whether the user asks for less motion (Platform::reduced_motion).
+  bool reduced_motion() { return platform_.reduced_motion(); }
 
   // Where a pointer acts while the caller waits for a key (a menu's items, a prompt): handed to
   // the presentation with the next present, just before the screen they belong to.

@@ -154,6 +154,9 @@ class Platform {
   // The wait the user asks for now, where the presentation lets them change it while the program
   // runs (the page's switch, a hidden tab); nullopt leaves the console's own.
   virtual std::optional<WaitMode> wanted_wait() { return std::nullopt; }
+  // Whether the user asks for less motion (the page's prefers-reduced-motion): what only moves to
+  // catch the eye then holds still. Keys and pauses stay exactly as they are.
+  virtual bool reduced_motion() { return false; }
 
   // ---- What a presentation does ----
 

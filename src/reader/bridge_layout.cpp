@@ -23,7 +23,7 @@ using music::AudioRing;
 // The page reads each field as the type asserted here: 32-bit words (atomically where they are
 // atomics), bytes, 64-bit floats, 16-bit samples.
 static_assert(sizeof(PageBridge::middle) == 4 && sizeof(PageBridge::bells) == 4 &&
-              sizeof(PageBridge::wanted_wait) == 4);
+              sizeof(PageBridge::wanted_wait) == 4 && sizeof(PageBridge::reduced_motion) == 4);
 static_assert(std::is_same_v<decltype(PageFrame::sequence), std::uint32_t>);
 static_assert(std::is_same_v<decltype(PageFrame::cursor_column), std::int32_t>);
 static_assert(std::is_same_v<decltype(PageFrame::cursor_start), std::uint8_t>);
@@ -73,6 +73,7 @@ std::string layout() {
                  {"wantedWait", offsetof(PageBridge, wanted_wait)},
                  {"waitBusy", PageBridge::kWaitBusy},
                  {"waitSleep", PageBridge::kWaitSleep},
+                 {"reducedMotion", offsetof(PageBridge, reduced_motion)},
                  {"frames", offsetof(PageBridge, frames)},
                  {"frameCount", bridge.frames.size()},
                  {"frameSize", sizeof(PageFrame)},

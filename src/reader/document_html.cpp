@@ -151,7 +151,8 @@ void append_pre(std::string& out, std::string_view attributes, const std::vector
                 std::size_t first, std::size_t last, std::uint8_t base) {
   if (first >= last) return;
   // The parser drops a line end right after <pre>: one is written, so a first empty row stays.
-  out += "<pre";
+  // A block wider than the window scrolls sideways, by keys too: it takes the focus.
+  out += "<pre tabindex=\"0\"";
   out += attributes;
   out += ">\n";
   for (std::size_t r = first; r < last; ++r) append_row(out, rows[r], base);

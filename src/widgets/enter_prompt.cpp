@@ -36,14 +36,18 @@ void enter_prompt(console::Console& console, const ClockState& clock) {
   std::uint8_t trail_color = 1;
   int last_key = -1;
   for (;;) {
-    console.set_text_color(15);
-    write_pair(console, light);
-    if (direction < 0) {
-      console.set_text_color(trail_color);
-      write_pair(console, light + 1);
-    } else if (light > 1) {
-      console.set_text_color(7);
-      write_pair(console, light - 1);
+    // With less motion asked for, the prompt keeps its first colours; it reads keys and pauses
+    // all the same, frame by frame.
+    if (!console.reduced_motion()) {
+      console.set_text_color(15);
+      write_pair(console, light);
+      if (direction < 0) {
+        console.set_text_color(trail_color);
+        write_pair(console, light + 1);
+      } else if (light > 1) {
+        console.set_text_color(7);
+        write_pair(console, light - 1);
+      }
     }
 
     light += direction;

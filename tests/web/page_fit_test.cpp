@@ -143,15 +143,15 @@ TEST_P(EveryBrowser, TapsOnAPhoneWalkTheMenusAndTheOnScreenKeysGoBack) {
     EXPECT_EQ(phone.eval("document.getElementById('notice').textContent"),
               "\"Tap the screen to hear the music.\"");
     EXPECT_EQ(phone.eval("document.getElementById('sleep').checked"), "true");
-    EXPECT_EQ(phone.eval("[...document.querySelectorAll('#keypad button')].map(b => "
+    EXPECT_EQ(phone.eval("[...document.querySelectorAll('#keypad button[data-key]')].map(b => "
                          "b.getAttribute('aria-label') + ':' + (b.offsetWidth >= 44 && "
                          "b.offsetHeight >= 44)).join(' ')"),
-              "\"Escape:true Up:true Down:true Enter:true\"");
+              "\"Esc (Escape):true Up:true Down:true Enter:true\"");
     EXPECT_EQ(
         phone.eval("getComputedStyle(document.getElementById('screen-box')).touchAction + ' ' "
                    "+ getComputedStyle(document.documentElement).overscrollBehaviorY"),
-        "\"none none\"")
-        << "the browser may zoom, scroll or reload over the screen";
+        "\"pinch-zoom none\"")
+        << "one finger may scroll or reload over the screen, or two not zoom it";
     // A double tap goes on once: the second tap finds the prompt's answer given already.
     phone.command("tap-cell 40 12 2");
     expect_screen(phone, "menu_main", false);

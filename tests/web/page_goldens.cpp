@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <thread>
 
 #include "console/raster/rasteriser.h"
 #include "support/e2e_support.h"
@@ -64,5 +65,23 @@ void expect_screen(testing_support::BrowserSession& page, const std::string& nam
 
 // EveryBrowser's tests, in every file, once for each browser.
 INSTANTIATE_TEST_SUITE_P(, EveryBrowser, ::testing::ValuesIn(kEveryBrowser), browser_name);
+
+std::string eval_once(testing_support::BrowserSession& page, const std::string& expression,
+                      const std::string& wanted, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::string value = page.eval(expression);
+  while (value != wanted && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    value = page.eval(expression);
+  }
+  return value;
+}
+
+std::string one_line(std::string script) {
+  for (char& ch : script) {
+    if (ch == '\n') ch = ' ';
+  }
+  return script;
+}
 
 }  // namespace web_test

@@ -1,10 +1,11 @@
 // What the browser tests share: the browsers the page is tested in, the clock the goldens were made
-// with, and a frame the page showed compared with a golden screen, cell for cell and pixel for
-// pixel.
+// with, a frame the page showed compared with a golden screen, cell for cell and pixel for pixel,
+// and an expression evaluated in the page until it comes out.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,5 +74,13 @@ class EveryBrowser : public Browser, public ::testing::WithParamInterface<std::s
  protected:
   std::string browser() const override { return GetParam(); }
 };
+
+// An expression's JSON once it is `wanted` (within `timeout`), or as it is then.
+std::string eval_once(testing_support::BrowserSession& page, const std::string& expression,
+                      const std::string& wanted,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// A script for eval, which takes one line.
+std::string one_line(std::string script);
 
 }  // namespace web_test

@@ -253,7 +253,8 @@ TEST_F(Browser, TheManifestMakesThePageInstallable) {
                         " return `${icon.src} ${icon.type} ${icon.sizes} ${png ? 'PNG' : 'not PNG'}"
                         " ${image.width}x${image.height}`; })))"),
             "[\"talvik_192.png image/png 192x192 PNG 192x192\","
-            "\"talvik_512.png image/png 512x512 PNG 512x512\"]");
+            "\"talvik_512.png image/png 512x512 PNG 512x512\","
+            "\"talvik_padded_512.png image/png 512x512 PNG 512x512\"]");
 }
 
 std::string base64(const std::string& bytes) {
@@ -273,16 +274,18 @@ std::string base64(const std::string& bytes) {
   return text;
 }
 
-// The tab's icon is written into the page (a file of its own would be fetched once more by the
-// browser on a first visit): it must be the program's icon of 48 pixels as the icon tool draws it.
+// The tab's icon and the home screen's are written into the page (a file of their own would be
+// fetched once more by the browser on a first visit): each must be the icon tool's.
 TEST(Page, TheTabsIconIsTheProgramsIcon) {
   const std::string page = testing_support::read_text_file(TALVIK_WEB_SOURCE "/index.html");
-  const std::string icon =
-      "href=\"data:image/png;base64," +
-      base64(testing_support::read_text_file(TALVIK_ICON_DIR "/talvik_48.png")) + "\"";
-  EXPECT_NE(page.find(icon), std::string::npos)
-      << "web/index.html's icon is not data/icons/talvik_48.png: write it in again as "
-         "data:image/png;base64,$(base64 -w0 data/icons/talvik_48.png)";
+  for (const char* name : {"talvik_48.png", "talvik_padded_180.png"}) {
+    const std::string icon =
+        "href=\"data:image/png;base64," +
+        base64(testing_support::read_text_file(std::string(TALVIK_ICON_DIR "/") + name)) + "\"";
+    EXPECT_NE(page.find(icon), std::string::npos)
+        << "web/index.html's icon is not data/icons/" << name
+        << ": write it in again as data:image/png;base64,$(base64 -w0 data/icons/" << name << ")";
+  }
 }
 
 // A new build is a new version of the worker, which replaces the last one's files: the next

@@ -229,8 +229,8 @@ TEST_F(PageForEveryone, TheScreenIsTextOverItsCells) {
   expect_screen(*page, "e2e_section_3_item_2", false);
 }
 
-// The live region says the highlighted item as it moves, the menu's name as one opens, and the
-// end of the run.
+// The live region says the highlighted item as it moves, the menu's title with it as one opens,
+// and the end of the run.
 TEST_F(PageForEveryone, TheLiveRegionSaysWhatChanged) {
   auto page = open("");
   const std::string said = "document.getElementById('spoken').textContent";
@@ -240,10 +240,11 @@ TEST_F(PageForEveryone, TheLiveRegionSaysWhatChanged) {
     const char* said;
   };
   for (const Step& step :
-       {Step{"Enter", "\"Sec 1. Emulators in General\""},
+       {Step{"Enter", "\"Main Menu: Sec 1. Emulators in General\""},
         Step{"ArrowDown", "\"Sec 2. Console Copiers\""},
-        Step{"Digit3", "\"3 Formats of Different Emulator Roms: 3.1 NES Roms\""},
-        Step{"ArrowUp", "\"Back\""}, Step{"Enter", "\"Sec 3. Formats of Different Emulator Roms\""},
+        Step{"Digit3", "\"3 Formats of Different Emulator Roms, Select Subsection: 3.1 NES Roms\""},
+        Step{"ArrowUp", "\"Back\""},
+        Step{"Enter", "\"Main Menu: Sec 3. Formats of Different Emulator Roms\""},
         Step{"KeyE", "\"The reader has ended.\""}}) {
     SCOPED_TRACE(step.key);
     page->press({step.key});
@@ -258,11 +259,12 @@ TEST_F(PageForEveryone, TabMovesAmongThePageControls) {
   auto page = open("");
   const std::string focus = "document.activeElement.id || document.activeElement.textContent";
   EXPECT_EQ(page->eval(focus), "\"text\"");
-  for (const char* next : {"\"sleep\"", "\"fullscreen\"", "\"Read as plain text\""}) {
+  for (const char* next :
+       {"\"sleep\"", "\"reading-switch\"", "\"fullscreen\"", "\"Read as plain text\""}) {
     page->press({"Tab"});
     EXPECT_EQ(page->eval(focus), next);
   }
-  page->press({"Shift+Tab", "Shift+Tab"});
+  page->press({"Shift+Tab", "Shift+Tab", "Shift+Tab"});
   EXPECT_EQ(page->eval(focus), "\"sleep\"");
   page->press({"Enter", "Digit3"});
   std::this_thread::sleep_for(500ms);

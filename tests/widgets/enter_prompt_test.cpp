@@ -73,6 +73,31 @@ TEST_F(EnterPromptTest, LightAndTrailAfterSoManyFrames) {
   }
 }
 
+// With less motion asked for, the prompt keeps its first colours through every frame, and
+// reads its keys and pauses exactly as it does otherwise.
+TEST_F(EnterPromptTest, WithLessMotionItHoldsStillAtTheSamePace) {
+  for (const int frames : {1, 6, 105}) {
+    std::uint64_t clock_after[2] = {};
+    for (const bool less : {false, true}) {
+      OffscreenPlatform p;
+      p.less_motion = less;
+      console::Console c(p);
+      int looks = 0;
+      p.on_idle = [&looks, frames](OffscreenPlatform& q) {
+        if (++looks == frames) q.press(13);
+      };
+      widgets::enter_prompt(c, clock);
+      clock_after[less ? 1 : 0] = p.clock_ns;
+      EXPECT_EQ(looks, frames);
+      if (less) {
+        EXPECT_EQ(attributes_text(c.screen(), 24, 35, 43), "01 01 01 01 01 01 01 01 01")
+            << "after " << frames << " frames";
+      }
+    }
+    EXPECT_EQ(clock_after[0], clock_after[1]) << "the pace changed after " << frames << " frames";
+  }
+}
+
 TEST_F(EnterPromptTest, AfterFiveAndNineFramesOverThePageFrame) {
   platform.today = {1997, 3, 20, 4};
   platform.now = {9, 41, 3, 0};

@@ -1,5 +1,5 @@
 // On a touch screen, a row of keys under the screen sends what a phone has no key for, as the
-// keyboard would.
+// keyboard would; where the screen leaves no room for the bar, one more key brings it up.
 import { layout, talvik } from './bridge.js';
 import { sendKey } from './program.js';
 import { resumeAudio } from './sound.js';
@@ -14,6 +14,14 @@ function pressKey(button) {
 }
 
 keypad.hidden = !touchScreen;
-for (const button of keypad.querySelectorAll('button')) {
+for (const button of keypad.querySelectorAll('button[data-key]')) {
   button.addEventListener('click', () => pressKey(button));
 }
+
+const page = document.getElementById('page');
+const more = document.getElementById('more');
+more.addEventListener('click', () => {
+  const open = page.dataset.bar !== 'open';
+  page.dataset.bar = open ? 'open' : '';
+  more.setAttribute('aria-expanded', String(open));
+});

@@ -1,7 +1,7 @@
 // Pointing: a press, a release or a turn of the wheel over the screen goes to the program as the
 // cell under it (talvik_page_pointer), from a mouse, a finger or a pen alike, and the program
-// makes of it the key a user would have pressed. Over the screen the browser neither zooms,
-// scrolls nor reloads (the page's styles: touch-action, overscroll-behavior).
+// makes of it the key a user would have pressed. Over the screen one finger neither scrolls nor
+// reloads the page (the page's styles: touch-action, overscroll-behavior); two zoom it.
 import { layout, talvik } from './bridge.js';
 import {
   POINTER_PRESS,
@@ -39,17 +39,34 @@ function buttonOf(event) {
 // Over the screen lies its text (text_layer.js), which a drag of the mouse selects: a press goes
 // to the program once it is a press and not the start of a drag, that is when the pointer comes
 // up near where it went down and no text was selected on the way. A finger or a pen selects
-// nothing (touch-action), so what goes down and comes up in place is a tap.
+// nothing (touch-action), so what goes down and comes up in place is a tap. Two fingers are the
+// browser's, to zoom and pan: from the moment a second one touches until the last one lifts,
+// no finger taps.
 const screenBox = document.getElementById('screen-box');
 const DRAG_PIXELS = 6;
 let down = null; // { pointerId, button, x, y, moved } of the press under way
+const touching = new Set(); // the fingers on the screen
+let gesture = false; // two fingers have touched since the screen was last untouched
 
 function selectionMade() {
   const selection = getSelection();
   return selection !== null && !selection.isCollapsed && selection.toString().trim() !== '';
 }
 
+function lifted(event) {
+  touching.delete(event.pointerId);
+  if (touching.size === 0) gesture = false;
+}
+
 screenBox.addEventListener('pointerdown', (event) => {
+  if (event.pointerType === 'touch') {
+    touching.add(event.pointerId);
+    if (touching.size > 1) gesture = true;
+    if (gesture) {
+      down = null;
+      return;
+    }
+  }
   const button = buttonOf(event);
   if (button === 0) return;
   // A mouse's left button may start a selection; the rest select nothing, move no focus and
@@ -64,6 +81,7 @@ screenBox.addEventListener('pointermove', (event) => {
 screenBox.addEventListener('pointerup', (event) => {
   const pressed = down;
   down = null;
+  lifted(event);
   // A touch starts the page's sound only once it ends.
   resumeAudio();
   if (!pressed || event.pointerId !== pressed.pointerId || buttonOf(event) !== pressed.button) {
@@ -73,8 +91,9 @@ screenBox.addEventListener('pointerup', (event) => {
   point(POINTER_PRESS, pressed.button, event);
   point(POINTER_RELEASE, pressed.button, event);
 });
-screenBox.addEventListener('pointercancel', () => {
+screenBox.addEventListener('pointercancel', (event) => {
   down = null;
+  lifted(event);
 });
 screenBox.addEventListener('contextmenu', (event) => event.preventDefault());
 

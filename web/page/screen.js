@@ -2,6 +2,7 @@
 // program publishes one or rings the bell, and fits the canvas to the window.
 import { bridgeWord, frameAddress, layout, talvik } from './bridge.js';
 import { program } from './program.js';
+import { readingWanted } from './reading_view.js';
 
 const canvas = document.getElementById('screen');
 let context2d = canvas.getContext('2d', { alpha: false });
@@ -13,8 +14,9 @@ let picture = null;
 let multiple = 1; // of the picture's size, the canvas's own
 talvik.sourceCanvas = () => (multiple === 1 ? canvas : source);
 
-// What the page does beside drawing: { frameShown(base), bellRung(), passed() }, called after a
-// new frame is on the canvas (`base`: its address), when the bell rang, and on every pass.
+// What the page does beside drawing: { frameShown(base), bellRung(), passed(), shown() }, called
+// after a new frame is on the canvas (`base`: its address), when the bell rang, on every pass,
+// and once the page shows itself (after its first frame).
 let listeners = null;
 
 // Once the layout is known: the canvas at the picture's size.
@@ -64,6 +66,10 @@ function draw(now) {
     listeners.bellRung();
   }
   listeners.passed();
+  if (talvik.framesDrawn > 0 && page.dataset.shown === undefined) {
+    page.dataset.shown = '';
+    listeners.shown();
+  }
   sleepUntilNews();
 }
 
@@ -95,37 +101,66 @@ const page = document.getElementById('page');
 const ARRANGEMENTS = ['under', 'beside', 'compact'];
 const AT_LEAST = 0.9;
 
-// The room the screen has in an arrangement, in CSS pixels.
-function room(arrangement) {
+// The room the screen has in an arrangement, in CSS pixels, `reserved` of the window's height
+// left to the reading view under it; and the height the keys and the bar take under it.
+function room(arrangement, reserved) {
   page.dataset.arrangement = arrangement;
   const shown = [document.getElementById('keypad'), document.getElementById('bar')].filter(
     (element) => element.offsetParent !== null,
   );
+  const height = innerHeight - reserved;
   if (arrangement === 'under') {
     const below = shown.reduce((sum, element) => sum + element.offsetHeight, 0);
-    return { width: innerWidth, height: innerHeight - below };
+    return { width: innerWidth, height: height - below, taken: below };
   }
   const side = Math.max(0, ...shown.map((element) => element.offsetWidth));
   const gap = parseFloat(getComputedStyle(page).columnGap) || 0;
-  return { width: innerWidth - (side > 0 ? side + gap : 0), height: innerHeight };
+  return { width: innerWidth - (side > 0 ? side + gap : 0), height, taken: 0 };
 }
 
-function fit() {
+// The share of the window's height the reading view has at least, when it is open.
+const READING_SHARE = 0.3;
+
+// The arrangement that leaves the screen largest, `reserved` CSS pixels of height left out.
+// With the reading view open, the bar goes under the screen or behind a key: beside it, it
+// would stand in the view's way.
+function choose(reserved) {
   const ratio = window.devicePixelRatio || 1;
-  const width = source.width;
-  const height = source.height;
   const scaleIn = (area) =>
-    Math.max(0, Math.min((area.width * ratio) / width, (area.height * ratio) / height));
-  const wholeWindow = scaleIn({ width: innerWidth, height: innerHeight });
+    Math.max(
+      0,
+      Math.min((area.width * ratio) / source.width, (area.height * ratio) / source.height),
+    );
+  const wholeWindow = scaleIn({ width: innerWidth, height: innerHeight - reserved });
   let chosen = null;
   for (const arrangement of ARRANGEMENTS) {
-    const largest = scaleIn(room(arrangement));
+    if (reserved > 0 && arrangement === 'beside') continue;
+    const largest = scaleIn(room(arrangement, reserved));
     if (!chosen || largest > chosen.largest) chosen = { arrangement, largest };
     if (largest >= AT_LEAST * wholeWindow) {
       chosen = { arrangement, largest };
       break;
     }
   }
+  return { ...chosen, wholeWindow };
+}
+
+function fit() {
+  const ratio = window.devicePixelRatio || 1;
+  const width = source.width;
+  const height = source.height;
+  let chosen = choose(0);
+  // Whether the cells would be legible decides whether the reading view opens by itself, where
+  // the screen leaves it room under it (upright). Open, it has at least a share of the height.
+  const columns = layout ? layout.frame.columns : Number(canvas.dataset.columns);
+  const cellWidth = (width * chosen.largest) / ratio / columns;
+  if (readingWanted(cellWidth, chosen.arrangement === 'under')) {
+    const least = Math.round(innerHeight * READING_SHARE);
+    const screenHeight = (height * chosen.largest) / ratio;
+    const left = innerHeight - screenHeight - room(chosen.arrangement, 0).taken;
+    if (left < least) chosen = choose(least);
+  }
+  const wholeWindow = chosen.wholeWindow;
   page.dataset.arrangement = chosen.arrangement;
   const whole = Math.floor(chosen.largest);
   const crisp = whole >= 1 && whole >= AT_LEAST * wholeWindow;

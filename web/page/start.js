@@ -2,12 +2,15 @@
 // thread of its own; the page gives it its environment and its tune, reads the layout it tells,
 // starts the screen, the text and the sound, and shows how it ended.
 import { readLayout, talvik } from './bridge.js';
-import { sayEnded, sayWhatChanged } from './live_region.js';
+import { sayEnded, sayMeaning } from './live_region.js';
 import { followFrame, startLocation } from './location.js';
+import { tellMotion } from './motion.js';
 import { program } from './program.js';
+import { showReading } from './reading_view.js';
 import { startScreen } from './screen.js';
+import { followBanner, showTree } from './screen_tree.js';
 import { beep, hideNotice, showNotice, startAudio } from './sound.js';
-import { countTextCost, showText, startText } from './text_layer.js';
+import { countTextCost, focusScreen, showText, startText } from './text_layer.js';
 import { sparing, tellWait, waitEnvironment } from './wait.js';
 
 const endedLine = document.getElementById('ended');
@@ -22,13 +25,24 @@ function environment() {
   return entries;
 }
 
+// What the program said its screen means, last.
+let meaningShown = null;
+
 // After each frame the canvas shows (`base`: its address): where the reader is, the screen's
-// text, and what to say of it.
+// text, and, when the program has said anew what the screen means, the tree, the live region and
+// the reading view.
 function frameShown(base) {
   const started = performance.now();
-  const place = followFrame(base);
-  const changed = showText(base);
-  if (changed || place.moved) sayWhatChanged(base, place.word, place.title, place.moved);
+  followFrame(base);
+  showText(base);
+  const meaning = talvik.meaning();
+  if (meaning && meaning !== meaningShown) {
+    showTree(meaning);
+    showReading(meaning);
+    sayMeaning(meaning, meaningShown);
+    meaningShown = meaning;
+  }
+  followBanner();
   countTextCost(performance.now() - started);
 }
 
@@ -52,8 +66,9 @@ export function prepareProgram() {
     onRuntimeInitialized() {
       readLayout();
       tellWait();
+      tellMotion();
       startAudio(sparing());
-      startScreen({ frameShown, bellRung: beep, passed: showNotice });
+      startScreen({ frameShown, bellRung: beep, passed: showNotice, shown: focusScreen });
       startText();
       startLocation();
     },

@@ -1,6 +1,7 @@
 // The screen as text, for everyone: over the canvas, the rows of the frame on it as real text,
 // transparent, in a font scaled so that every character stands over its cell, so that it can be
-// selected and copied, found with the browser's find, and read by screen readers. The characters
+// selected and copied and found with the browser's find. Screen readers read the screen's meaning
+// beside them instead (screen_tree.js), which says each word once. The characters
 // are the program's own CP437 glyphs (layout.glyphs); the frames' lines, blocks and shades show
 // as spaces, as they are no words.
 import { layout, talvik } from './bridge.js';
@@ -12,7 +13,6 @@ const text = {
   glyphs: null, // the string each CP437 code shows as
   rows: [], // one element a row, each with one text node
   shown: null, // the codes each row shows
-  colours: null, // and their attributes
   // What the layer costs: the frames it looked at, and the milliseconds it took with them.
   frames: 0,
   ms: 0,
@@ -25,16 +25,16 @@ function isDrawing(codePoint) {
   return codePoint >= 0x2500 && codePoint <= 0x259f;
 }
 
-// Once the layout is known: the rows, fitted to the canvas, and the focus on the screen.
+// Once the layout is known: the rows, fitted to the canvas.
 export function startText() {
   const { rows, columns } = layout.frame;
   text.glyphs = layout.glyphs.map((codePoint) =>
     isDrawing(codePoint) || codePoint === 0xa0 ? ' ' : String.fromCodePoint(codePoint),
   );
   text.shown = new Uint8Array(rows * columns);
-  text.colours = new Uint8Array(rows * columns);
   const lines = document.createElement('div');
   lines.id = 'rows';
+  lines.setAttribute('aria-hidden', 'true');
   for (let row = 0; row < rows; ++row) {
     const line = document.createElement('div');
     line.appendChild(document.createTextNode(''));
@@ -42,61 +42,58 @@ export function startText() {
     text.rows.push(line);
   }
   text.shown.fill(0x20);
-  textLayer.appendChild(lines);
+  textLayer.prepend(lines);
   new ResizeObserver(fitText).observe(textLayer);
   fitText();
+}
+
+// The screen has the focus, so that the next key is the reader's: once the page shows itself, and
+// again coming back to it.
+export function focusScreen() {
   textLayer.focus({ preventScroll: true });
 }
 
-// The rows at the canvas's size, whatever it is (fractional too): a row's height is a 25th of
-// it, the font as tall, and the rows scaled across so that 80 characters span its width exactly.
+// The rows at the canvas's size, whatever it is (fractional too): set in a font of a fixed size,
+// a row as tall as its line, then scaled both ways so that a row is a 25th of the canvas's height
+// and 80 characters span its width exactly.
+const FONT_PIXELS = 16;
+const LINE_PIXELS = FONT_PIXELS * 1.2;
 let measure = null;
 function fitText() {
   const box = textLayer.getBoundingClientRect();
   if (!box.width || !box.height) return;
-  const rowHeight = box.height / layout.frame.rows;
-  const fontSize = rowHeight / 1.2;
   const family = getComputedStyle(textLayer).fontFamily;
   measure ||= document.createElement('canvas').getContext('2d');
-  measure.font = `${fontSize}px ${family}`;
+  measure.font = `${FONT_PIXELS}px ${family}`;
   const advance = measure.measureText('M'.repeat(layout.frame.columns)).width;
   const lines = document.getElementById('rows');
-  lines.style.fontSize = `${fontSize}px`;
-  lines.style.lineHeight = `${rowHeight}px`;
+  lines.style.fontSize = `${FONT_PIXELS}px`;
+  lines.style.lineHeight = `${LINE_PIXELS}px`;
   lines.style.width = `${advance}px`;
-  lines.style.transform = `scaleX(${box.width / advance})`;
-  for (const line of text.rows) line.style.height = `${rowHeight}px`;
+  const across = box.width / advance;
+  const down = box.height / layout.frame.rows / LINE_PIXELS;
+  lines.style.transform = `scale(${across}, ${down})`;
+  for (const line of text.rows) line.style.height = `${LINE_PIXELS}px`;
 }
 
-// After each frame the canvas shows (`base`: its address): the rows that changed. Whether any
-// cell changed, its colours counted (a menu's highlight moves by them alone).
+// After each frame the canvas shows (`base`: its address): the rows that changed.
 export function showText(base) {
-  if (!text.glyphs) return false;
+  if (!text.glyphs) return;
   const { rows, columns } = layout.frame;
   const bytes = program.HEAPU8;
   const cells = base + layout.frame.cells;
-  let changed = false;
   for (let row = 0; row < rows; ++row) {
     const from = row * columns;
     let same = true;
     for (let column = 0; column < columns; ++column) {
-      const at = cells + (from + column) * 2;
-      const code = bytes[at];
-      const attribute = bytes[at + 1];
+      const code = bytes[cells + (from + column) * 2];
       if (code !== text.shown[from + column]) {
         text.shown[from + column] = code;
         same = false;
       }
-      if (attribute !== text.colours[from + column]) {
-        text.colours[from + column] = attribute;
-        changed = true;
-      }
     }
-    if (same) continue;
-    changed = true;
-    replaceText(text.rows[row].firstChild, rowText(row).trimEnd());
+    if (!same) replaceText(text.rows[row].firstChild, rowText(row).trimEnd());
   }
-  return changed;
 }
 
 // What the text of the screen cost after one frame, in milliseconds.
@@ -174,4 +171,10 @@ document.addEventListener('copy', (event) => {
   if (selected === null) return;
   event.clipboardData.setData('text/plain', copiedText(selected));
   event.preventDefault();
+});
+
+// Coming back to the page from the browser's history (Back from faq.html), the next key is the
+// reader's, as at the start.
+addEventListener('pageshow', (event) => {
+  if (event.persisted && text.glyphs) focusScreen();
 });

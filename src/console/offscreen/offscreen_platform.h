@@ -103,7 +103,10 @@ class OffscreenPlatform : public Platform {
   void set_pointer_targets(const PointerTargets& targets) override { pointer_targets = targets; }
   // `wait_wanted`, when set, is what the user asks for now.
   std::optional<WaitMode> wanted_wait() override { return wait_wanted; }
+  bool reduced_motion() override { return less_motion; }
   std::optional<WaitMode> wait_wanted;
+  // What reduced_motion() answers: whether the user asks for less motion.
+  bool less_motion = false;
 
  private:
   struct TimedKey {

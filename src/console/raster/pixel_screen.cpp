@@ -18,7 +18,10 @@ PixelScreen::PixelScreen(PixelFormat format)
 }
 
 Phases PixelScreen::phases_at_moment(std::uint64_t now_ns) const {
-  return standing_still_ ? Phases{true, true} : phases_at(now_ns);
+  if (standing_still_) return Phases{true, true};
+  Phases phases = phases_at(now_ns);
+  if (blink_held_) phases.blink_visible = true;
+  return phases;
 }
 
 PixelScreen::Drawn PixelScreen::draw(const Frame& frame, const Changes& changes,
@@ -38,7 +41,7 @@ PixelScreen::Drawn PixelScreen::draw(const Frame& frame, const Changes& changes,
 bool PixelScreen::wants_present(std::uint64_t now_ns) const {
   if (tracker_.redraw_pending()) return true;
   if (standing_still_ || !tracker_.needs_blink()) return false;
-  return tracker_.phase_turned(phases_at(now_ns));
+  return tracker_.phase_turned(phases_at_moment(now_ns));
 }
 
 std::uint64_t PixelScreen::next_turn_ns(std::uint64_t now_ns) const {

@@ -55,6 +55,9 @@ class PixelScreen {
   // From now on every frame is drawn in the visible half of each blink, and no phase turns: the
   // last frame stays as it is, cursor and all, with nothing left to blink it.
   void stand_still() { standing_still_ = true; }
+  // While held, the characters do not blink: cells with the blink bit show as in the visible
+  // half. The cursor blinks as before.
+  void hold_blink(bool held) { blink_held_ = held; }
 
  private:
   Phases phases_at_moment(std::uint64_t now_ns) const;
@@ -65,6 +68,7 @@ class PixelScreen {
   std::vector<std::uint16_t> damaged_;
   Phases phases_{};
   bool standing_still_ = false;
+  bool blink_held_ = false;
 };
 
 }  // namespace console::raster

@@ -64,6 +64,8 @@ struct PageBridge {
   // kWaitBusy or kWaitSleep.
   static constexpr std::uint32_t kWaitAsStarted = 0, kWaitBusy = 1, kWaitSleep = 2;
   std::atomic<std::uint32_t> wanted_wait{kWaitAsStarted};
+  // 1 while the page's user asks for less motion (prefers-reduced-motion), which the page sets.
+  std::atomic<std::uint32_t> reduced_motion{0};
   std::uint32_t back = 2;  // the program thread's alone
   std::array<PageFrame, 3> frames{};
   KeyRing keys;

@@ -51,6 +51,8 @@ void WebPlatform::set_meaning(const ScreenMeaning& meaning) {
 }
 
 void WebPlatform::service() {
+  // Blinking characters hold still while the user asks for less motion.
+  screen().hold_blink(reduced_motion());
   while (const std::optional<KeyRing::Entry> entry = bridge_.keys.take()) {
     switch (entry->kind) {
       case KeyRing::kBreak: keys().push_break(); break;
@@ -66,6 +68,10 @@ std::optional<WaitMode> WebPlatform::wanted_wait() {
     case PageBridge::kWaitSleep: return WaitMode::kSleep;
     default: return std::nullopt;
   }
+}
+
+bool WebPlatform::reduced_motion() {
+  return bridge_.reduced_motion.load(std::memory_order_relaxed) != 0;
 }
 
 void WebPlatform::sleep_until(std::uint64_t deadline_ns, bool /*for_key*/) {

@@ -41,6 +41,7 @@ class WebPlatform final : public raster::PixelHost {
   void service() override;
   void sleep_until(std::uint64_t deadline_ns, bool for_key) override;
   std::optional<WaitMode> wanted_wait() override;
+  bool reduced_motion() override;
 
   void publish(const Frame& frame, std::uint64_t started_ns);
 

@@ -94,5 +94,22 @@ TEST(PixelScreen, AsksForAPresentWhenWhatItShowsBlinks) {
   EXPECT_TRUE(pixels.phases().cursor_visible);
 }
 
+// With the blink held, a blinking cell shows in its visible half at every moment and its turns
+// ask for nothing; let go, the next present shows the phase of its moment again.
+TEST(PixelScreen, AHeldBlinkShowsBlinkingCellsStill) {
+  TextScreen screen{};
+  screen.cells.fill(kBlankCell);
+  screen.cells[3].attribute = 0x87;
+  PixelScreen pixels;
+  pixels.hold_blink(true);
+  pixels.draw(Frame{screen, 1, 1, kHidden}, Changes{}, kBlinkHalfPeriodNs);
+  EXPECT_TRUE(pixels.phases().blink_visible);
+  EXPECT_FALSE(pixels.wants_present(3 * kBlinkHalfPeriodNs));
+  pixels.hold_blink(false);
+  EXPECT_TRUE(pixels.wants_present(3 * kBlinkHalfPeriodNs));
+  pixels.draw(Frame{screen, 1, 1, kHidden}, Changes{}, 3 * kBlinkHalfPeriodNs);
+  EXPECT_FALSE(pixels.phases().blink_visible);
+}
+
 }  // namespace
 }  // namespace console::raster
