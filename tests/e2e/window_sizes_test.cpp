@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "support/e2e_support.h"
-#include "support/window_session.h"
 #include "support/screen_dump.h"
+#include "support/window_session.h"
 
 namespace {
 
