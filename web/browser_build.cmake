@@ -40,12 +40,14 @@ if(CMAKE_GENERATOR MATCHES "Make")
 else()
   set(web_build ${web_env} ${CMAKE_COMMAND} --build <BINARY_DIR>)
 endif()
+# Built for size: every visitor downloads the program, whose busy waits and 9 x 16 cells need no
+# more speed than -Os gives (the page's figures, bench/README.md, are measured on this build).
 ExternalProject_Add(talvik_web
   SOURCE_DIR "${PROJECT_SOURCE_DIR}"
   BINARY_DIR "${PROJECT_BINARY_DIR}/web"
   CONFIGURE_COMMAND ${web_env} ${TALVIK_EMCMAKE} ${CMAKE_COMMAND} -G ${CMAKE_GENERATOR}
     -S <SOURCE_DIR> -B <BINARY_DIR>
-    -DCMAKE_BUILD_TYPE=Release -DTALVIK_WERROR=${TALVIK_WERROR}
+    -DCMAKE_BUILD_TYPE=MinSizeRel -DTALVIK_WERROR=${TALVIK_WERROR}
     -DTALVIK_GLYPHS=${web_glyphs}
   BUILD_COMMAND ${web_build}
   INSTALL_COMMAND ""

@@ -3,6 +3,12 @@
 # native WebAssembly exceptions link but fail at run time in this version).
 add_compile_options(-pthread -fexceptions)
 add_link_options(-pthread -fexceptions)
+# Every thread's stack is small and fixed (256 KB, the program thread's 1 MB: see below), and
+# running past its end overwrites the memory below it unchecked. A function whose frame alone
+# takes a good part of that is a fault: a large object made on the stack, such as a temporary
+# PageFrame (1.1 MB of pixels), which -O3 may fold away and -Os keeps. Warned of at every build
+# type, an error under TALVIK_WERROR.
+add_compile_options(-Wframe-larger-than=65536)
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 

@@ -24,6 +24,7 @@ inline constexpr std::size_t kPixelCount =
 struct PageFrame {
   static constexpr std::uint32_t kPlaced = 1u << 16;  // the menus have begun
   static constexpr std::size_t kTitleBytes = 192;     // a place's title: 60 glyphs and a zero
+  static constexpr std::size_t kMeaningBytes = kMeaningJsonMost;
 
   std::uint32_t sequence = 0;  // counts the frames published, from 1
   std::int32_t cursor_column = 1, cursor_row = 1;
@@ -39,7 +40,7 @@ struct PageFrame {
   // from 1 (0: none yet), so the page parses the text only when the number moves.
   std::uint32_t meaning_sequence = 0;
   std::uint32_t meaning_length = 0;
-  std::array<char, kMeaningJsonMost> meaning{};
+  std::array<char, kMeaningBytes> meaning{};
   TextScreen cells{};
   // R, G, B, A a pixel, 720 x 400, top row first: the order of the page's ImageData.
   alignas(16) std::array<std::uint8_t, kPixelCount * 4> rgba{};

@@ -39,7 +39,7 @@ void WebPlatform::set_location(const Location& where) {
 
 void WebPlatform::set_meaning(const ScreenMeaning& meaning) {
   meaning_ = meaning_json(meaning);
-  if (meaning_.size() > PageFrame{}.meaning.size()) {
+  if (meaning_.size() > PageFrame::kMeaningBytes) {
     // Too long to go whole: the kind, the place and the heading still do.
     ScreenMeaning short_meaning = meaning;
     short_meaning.lines.clear();
