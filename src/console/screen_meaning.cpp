@@ -91,6 +91,7 @@ std::string meaning_json(const ScreenMeaning& meaning) {
   append_number(out, "section", meaning.section);
   append_number(out, "entry", meaning.entry);
   append_text(out, "heading", meaning.heading);
+  append_text(out, "banner", meaning.banner);
   append_text(out, "menuTitle", meaning.menu_title);
   append_array(out, "items", meaning.items, [&out](const ScreenMeaning::Item& item) {
     out += '{';

@@ -49,6 +49,9 @@ struct ScreenMeaning {
   // What the screen is about: a page's heading, even when the page has scrolled it out of view;
   // a section menu's section ("3 Console Roms"); the title screen's heading.
   std::string heading;
+  // The header bar's words but its ticking clock ("01-03-2027 TALVIK v2.05") on the screens drawn
+  // over the desktop; empty where no header bar shows.
+  std::string banner;
 
   // A menu: the title on its box, its items in screen order, which is highlighted and which
   // leaves it (Back, the main menu's Exit; Esc does the same), both 1-based.
@@ -71,7 +74,7 @@ std::string_view kind_name(ScreenMeaning::Kind kind);
 std::string_view mark_name(ScreenMeaning::Mark mark);
 
 // The meaning as one JSON object, the form the browser page reads (doc/screen-meaning.md):
-// {"version":1,"kind":"menu","section":3,"entry":0,"heading":"...","menuTitle":"...",
+// {"version":1,"kind":"menu","section":3,"entry":0,"heading":"...","banner":"...","menuTitle":"...",
 //  "items":[{"text":"...","hotkey":"1","mark":"new","separator":false}],"highlighted":1,
 //  "back":8,"lines":[],"page":0,"pages":0,"promptWaits":false,
 //  "pictures":[{"firstLine":1,"lineCount":6,"text":"YES!!!","description":""}]}

@@ -79,7 +79,7 @@ void run_main_menu(console::Console& console, widgets::ClockState& clock, MenuSt
     console.set_location({});
     widgets::draw_desktop(console, clock);
     widgets::draw_box(console, 1, 5, 46, 18, 15, 1, menu_words().main_box_title, 2, true);
-    console.set_meaning(main_menu_meaning(menus.main_menu_choice));
+    console.set_meaning(on_the_desktop(console, main_menu_meaning(menus.main_menu_choice)));
     r = widgets::run_menu(console, clock, items, kMainItemCount, menus.main_menu_choice,
                           {.top_row = 8, .column = 2}, kMenuLook);
     if (r >= 1 && r <= 8) run_section_menu(console, clock, menus, r);
@@ -99,7 +99,8 @@ void run_section_menu(console::Console& console, widgets::ClockState& clock, Men
   std::uint8_t c;
   do {
     console.set_location({section, 0, title});
-    console.set_meaning(section_menu_meaning(section, menus.section_menu_choice));
+    console.set_meaning(
+        on_the_desktop(console, section_menu_meaning(section, menus.section_menu_choice)));
     c = widgets::run_menu(console, clock, items, back, menus.section_menu_choice,
                           {.top_row = static_cast<std::uint8_t>(s + 10), .column = 6}, kMenuLook);
     if (c >= 1 && c <= menu.n) {

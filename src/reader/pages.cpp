@@ -51,10 +51,10 @@ void show_framed_pages(console::Console& console, widgets::ClockState& clock,
   open_page_frame(console);
   std::size_t page = 1;
   write_page_steps(console, steps, [&] {
-    console.set_meaning(meanings.at_prompt(page++));
+    console.set_meaning(on_the_desktop(console, meanings.at_prompt(page++)));
     widgets::page_break(console, clock);
   });
-  console.set_meaning(meanings.at_prompt(page));
+  console.set_meaning(on_the_desktop(console, meanings.at_prompt(page)));
   prompt_on_whole_screen(console, clock);
 }
 

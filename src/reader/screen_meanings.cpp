@@ -7,6 +7,7 @@
 #include "reader/document/document.h"
 #include "reader/menu_tree.h"
 #include "reader/page_writing.h"
+#include "widgets/desktop.h"
 #include "widgets/menu.h"
 
 namespace reader {
@@ -214,6 +215,11 @@ ScreenMeaning art_meaning(bool prompt_waits) {
 ScreenMeaning end_meaning() {
   ScreenMeaning meaning;
   meaning.kind = ScreenMeaning::Kind::kEnd;
+  return meaning;
+}
+
+console::ScreenMeaning on_the_desktop(console::Console& console, console::ScreenMeaning meaning) {
+  meaning.banner = widgets::header_words(console);
   return meaning;
 }
 

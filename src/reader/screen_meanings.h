@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
 #include "console/screen_meaning.h"
 #include "reader/document/page_step.h"
 #include "reader/document_text.h"
@@ -18,6 +19,9 @@ namespace reader {
 console::ScreenMeaning title_meaning(std::span<const std::string> lines_above);
 
 // A menu as it opens, `highlighted` the item its highlight starts on.
+// A meaning of a screen drawn over the desktop, with its header bar's words.
+console::ScreenMeaning on_the_desktop(console::Console& console, console::ScreenMeaning meaning);
+
 console::ScreenMeaning main_menu_meaning(std::uint8_t highlighted);
 console::ScreenMeaning section_menu_meaning(std::uint8_t section, std::uint8_t highlighted);
 

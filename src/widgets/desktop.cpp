@@ -54,6 +54,12 @@ void show_clock(console::Console& console, const ClockState& clock) {
   console.goto_xy(x, y);
 }
 
+std::string header_words(console::Console& console) {
+  const console::Date date = console.get_date();
+  return two_digits(date.month) + '-' + two_digits(date.day) + '-' + std::to_string(date.year) +
+         ' ' + std::string(kTitle) + std::string(console::kVersion);
+}
+
 void draw_desktop(console::Console& console, const ClockState& clock) {
   console.fill_screen(0xB0, 0x07);
   draw_box(console, 1, 1, 80, 3, 15, 3, {}, 0, false);

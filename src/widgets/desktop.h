@@ -1,6 +1,7 @@
 // The desktop: the shaded backdrop, the header bar with title and version, and its clock.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -16,6 +17,8 @@ struct ClockState {
 };
 
 void show_clock(console::Console& console, const ClockState& clock);
+// What the header bar says but its clock: the date and the title ("01-03-2027 TALVIK v2.05").
+std::string header_words(console::Console& console);
 void draw_desktop(console::Console& console, const ClockState& clock);
 
 }  // namespace widgets

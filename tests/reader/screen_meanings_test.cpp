@@ -207,6 +207,12 @@ TEST_F(WalkedRun, MenusSayTheirItemsAndFollowTheHighlight) {
     ASSERT_FALSE(m.items.empty());
     EXPECT_EQ(m.back, m.items.size());
     EXPECT_NE(row_text(s.screen, top - 2).find(m.menu_title), std::string::npos);
+    // The header bar's words, its clock left out: the date, then the title, as row 2 shows them.
+    const std::string header = row_text(s.screen, 2);
+    const std::size_t gap = m.banner.find(' ');
+    ASSERT_NE(gap, std::string::npos) << m.banner;
+    EXPECT_NE(header.find(m.banner.substr(0, gap)), std::string::npos) << header;
+    EXPECT_NE(header.find(m.banner.substr(gap + 1)), std::string::npos) << header;
     for (std::size_t k = 0; k < m.items.size(); ++k) {
       const ScreenMeaning::Item& item = m.items[k];
       const int row = top + static_cast<int>(k);
@@ -247,6 +253,7 @@ TEST_F(WalkedRun, TitleWarningAndEnd) {
   ASSERT_FALSE(seen.empty());
   const Seen& title = seen.front();
   ASSERT_EQ(title.meaning.kind, Kind::kTitle);
+  EXPECT_EQ(title.meaning.banner, "") << "no header bar on the title screen";
   EXPECT_TRUE(title.meaning.prompt_waits);
   EXPECT_EQ(title.meaning.lines.at(0), platform.meanings.front().meaning.lines.at(0));
   expect_lines_shown(title, kWholeScreen);
@@ -265,6 +272,7 @@ TEST(ScreenMeaningJson, IsOneObjectWithItsTextsEscaped) {
   meaning.kind = Kind::kMenu;
   meaning.section = 3;
   meaning.heading = "say \"hi\"\\\t\u2591";
+  meaning.banner = "01-03-2027 TALVIK v2.05";
   meaning.items = {{"3.1 NES", "1", ScreenMeaning::Mark::kNew, false}, {"", "", {}, true}};
   meaning.highlighted = 1;
   meaning.back = 2;
@@ -273,7 +281,8 @@ TEST(ScreenMeaningJson, IsOneObjectWithItsTextsEscaped) {
   EXPECT_EQ(
       console::meaning_json(meaning),
       "{\"version\":1,\"kind\":\"menu\",\"section\":3,\"entry\":0,"
-      "\"heading\":\"say \\\"hi\\\"\\\\\\u0009\u2591\",\"menuTitle\":\"\","
+      "\"heading\":\"say \\\"hi\\\"\\\\\\u0009\u2591\","
+      "\"banner\":\"01-03-2027 TALVIK v2.05\",\"menuTitle\":\"\","
       "\"items\":[{\"text\":\"3.1 NES\",\"hotkey\":\"1\",\"mark\":\"new\",\"separator\":false},"
       "{\"text\":\"\",\"hotkey\":\"\",\"mark\":\"\",\"separator\":true}],"
       "\"highlighted\":1,\"back\":2,\"lines\":[\"a\",\"\"],\"page\":0,\"pages\":0,"

@@ -4,17 +4,12 @@
 // row as one banner line without its ticking clock. The rows of text over the canvas are hidden
 // from it (they stay for selection, copying and find), so each word is in the tree once.
 import { choicesOf, blocksOf, itemWords, menuName, pictureWords } from './meaning_words.js';
-import { rowText } from './text_layer.js';
 
 const screenText = document.getElementById('text');
 const tree = document.createElement('div');
 tree.className = 'unseen';
 screenText.appendChild(tree);
 const banner = document.getElementById('banner');
-// The screens drawn on the desktop, whose first rows are the header.
-const ON_THE_DESKTOP = new Set(['menu', 'entry', 'credits']);
-// The header's clock, at the end of its row ("9:05:07p").
-const CLOCK = /\s+\d{1,2}:\d{2}(:\d{2})?\s*[ap]?\s*$/;
 // Whether the reading view holds the screen's words in its stead.
 let givenAway = false;
 
@@ -78,15 +73,9 @@ export function showTree(meaning) {
   } else {
     screenText.removeAttribute('aria-activedescendant');
   }
-  banner.hidden = !ON_THE_DESKTOP.has(meaning.kind);
-}
-
-// After each frame: the header's words, but for its clock, when they change (the date, once a
-// day), and never read out as they do.
-export function followBanner() {
-  if (banner.hidden) return;
-  const words = rowText(1).replace(CLOCK, '').trim().replace(/ {2,}/g, ' ');
-  if (banner.textContent !== words) banner.textContent = words;
+  // The header bar's words but its clock, as the program says them: never read out as it ticks.
+  banner.hidden = !meaning.banner;
+  if (meaning.banner && banner.textContent !== meaning.banner) banner.textContent = meaning.banner;
 }
 
 // The reading view shows the screen's words in the tree's place while it is open.

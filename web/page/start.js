@@ -8,7 +8,7 @@ import { tellMotion } from './motion.js';
 import { program } from './program.js';
 import { showReading } from './reading_view.js';
 import { startScreen } from './screen.js';
-import { followBanner, showTree } from './screen_tree.js';
+import { showTree } from './screen_tree.js';
 import { beep, hideNotice, showNotice, startAudio } from './sound.js';
 import { countTextCost, focusScreen, showText, startText } from './text_layer.js';
 import { sparing, tellWait, waitEnvironment } from './wait.js';
@@ -42,7 +42,6 @@ function frameShown(base) {
     sayMeaning(meaning, meaningShown);
     meaningShown = meaning;
   }
-  followBanner();
   countTextCost(performance.now() - started);
 }
 
