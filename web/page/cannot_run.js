@@ -66,6 +66,8 @@
     notice.dataset.cause = cause;
     notice.hidden = false;
     document.documentElement.classList.add('cannot-run');
+    // The page stands as it will: it shows itself at once, as it does with its first frame.
+    document.getElementById('page').dataset.shown = '';
     for (const id of ['screen-box', 'keypad']) document.getElementById(id).hidden = true;
     // Of the bar, only the plain version's link stays.
     for (const part of document.getElementById('bar').children) {
