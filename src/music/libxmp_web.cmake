@@ -1,7 +1,8 @@
 # libxmp for the browser build. No copy of its sources is kept here: the build fetches Debian's
 # source package of the very version libxmp-dev is (pinned below), from the archive apt installs
 # libxmp-dev from, into the build tree, and compiles its C files without its configure script.
-# Only the tune's format is needed: the depackers and the packed-module converters stay out.
+# Only the tune's format is needed: the depackers, the packed-module converters and the other
+# formats' loaders stay out.
 # Not an option: the object lists below are this version's, and another would need its own.
 set(TALVIK_LIBXMP_DEBIAN_VERSION "4.5.0-2")
 string(REGEX REPLACE "-[^-]*$" "" libxmp_upstream_version "${TALVIK_LIBXMP_DEBIAN_VERSION}")
@@ -20,20 +21,18 @@ if(NOT EXISTS "${libxmp_tree}/include/xmp.h")
   endif()
 endif()
 
-# The object lists of its src/Makefile and src/loaders/Makefile for this version.
-set(libxmp_core virtual format period player read_event dataio misc mkstemp md5 lfo scan control
-    med_extras filter effects mixer mix_all load_helpers load hio hmn_extras extras smix memio
-    tempfile mix_paula)
-set(libxmp_loaders common iff itsex asif voltable sample xm_load mod_load s3m_load stm_load
-    669_load far_load mtm_load ptm_load okt_load ult_load mdl_load it_load stx_load pt3_load
-    sfx_load flt_load st_load emod_load imf_load digi_load fnk_load ice_load liq_load ims_load
-    masi_load amf_load psm_load stim_load mmd_common mmd1_load mmd3_load rtm_load dt_load no_load
-    arch_load sym_load med2_load med3_load med4_load dbm_load umx_load gdm_load gal5_load
-    gal4_load mfp_load asylum_load hmn_load mgt_load chip_load abk_load coco_load)
+# The objects of its src/Makefile and src/loaders/Makefile for this version that playing a MOD
+# needs: the player whole (so it plays as the system's libxmp does), the MOD loader and the
+# loaders' helpers it calls. Its format.c, whose table names every loader, gives way to ours,
+# which names the MOD loader only.
+set(libxmp_core virtual period player read_event dataio misc lfo scan control med_extras filter
+    effects mixer mix_all load_helpers load hio hmn_extras extras smix memio md5 mix_paula)
+set(libxmp_loaders common sample mod_load)
 list(TRANSFORM libxmp_core PREPEND "${libxmp_tree}/src/")
 list(TRANSFORM libxmp_loaders PREPEND "${libxmp_tree}/src/loaders/")
 list(TRANSFORM libxmp_core APPEND ".c")
 list(TRANSFORM libxmp_loaders APPEND ".c")
+list(APPEND libxmp_core "${CMAKE_CURRENT_LIST_DIR}/libxmp_web_formats.c")
 
 enable_language(C)
 add_library(talvik_libxmp STATIC ${libxmp_core} ${libxmp_loaders})

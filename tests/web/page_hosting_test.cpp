@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -222,6 +223,8 @@ TEST_F(Browser, AFirstVisitFetchesEveryFileOnceInAtMost300KB) {
     bytes += response.bytes;
   }
   EXPECT_LE(bytes, 300'000) << fetch_counts(first);
+  RecordProperty("first_visit_bytes", std::to_string(bytes));
+  std::cout << "a first visit: " << bytes << " bytes\n";
 
   page().command("reload");
   expect_screen(page(), "e2e_title", true);
