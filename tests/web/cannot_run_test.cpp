@@ -23,6 +23,7 @@ using testing_support::configured_browser;
 namespace fs = std::filesystem;
 
 using web_test::browser_name;
+using web_test::eval_once;
 using web_test::kEveryBrowser;
 
 // The page's notice: its cause (lacking, missing, damaged, stopped) and its words, or "none".
@@ -245,8 +246,11 @@ TEST_P(DoesWithout, TheReaderRunsWithoutItsSoundTuneIconsAndPlainVersion) {
   page.open();
   EXPECT_EQ(notice(page), "none");
   EXPECT_EQ(page.eval("talvik.framesDrawn > 0"), "true");
-  EXPECT_EQ(page.eval("document.getElementById('silent').innerText"),
-            "\"The page's ring_player.js does not load: the reader runs without sound.\"");
+  // The worklet's script is refused a moment after the first frame: the line follows it.
+  EXPECT_EQ(
+      eval_once(page, "document.getElementById('silent').innerText",
+                "\"The page's ring_player.js does not load: the reader runs without sound.\""),
+      "\"The page's ring_player.js does not load: the reader runs without sound.\"");
 
   BrowserSession silent(configured_browser(browser));
   silent.command("script delete window.AudioWorkletNode");
